@@ -1,0 +1,845 @@
+#include "scanmodel/ScanInfo.h"
+
+#include "scanmodel/HitProtocol.h"
+#include "scanmodel/Scan.h"
+#include "scanmodel/SourceFiles.h"
+#include "scanmodel/VerinfoObject.h"
+
+#include <algorithm>
+
+bool StopScan = false;
+
+QX_STREAMABLE_IMPL(THitInfo, TStreamable)
+QX_STREAMABLE_IMPL(THitInfos, TCollection)
+QX_STREAMABLE_IMPL(TMDBHitInfo, THitInfo)
+QX_STREAMABLE_IMPL(TMDBHitInfos, TCollection)
+QX_STREAMABLE_ABSTRACT_IMPL(TScanInfo, TStreamable)
+QX_STREAMABLE_IMPL(TVBXInfo, TScanInfo)
+QX_STREAMABLE_IMPL(TVBXInfos, TCollection)
+QX_STREAMABLE_IMPL(TModuleInfo, TScanInfo)
+QX_STREAMABLE_IMPL(TModuleInfos, TCollection)
+QX_STREAMABLE_IMPL(TProjectInfo, TScanInfo)
+QX_STREAMABLE_IMPL(TProjectInfos, TCollection)
+QX_STREAMABLE_ABSTRACT_IMPL(TMDBObjectInfo, TScanInfo)
+QX_STREAMABLE_IMPL(TMDBObjectInfos, TCollection)
+QX_STREAMABLE_IMPL(TMDBTableInfo, TMDBObjectInfo)
+QX_STREAMABLE_IMPL(TMDBTableInfos, TMDBObjectInfos)
+QX_STREAMABLE_IMPL(TMDBQueryInfo, TMDBObjectInfo)
+QX_STREAMABLE_IMPL(TMDBQueryInfos, TMDBObjectInfos)
+QX_STREAMABLE_IMPL(TMDBFormInfo, TMDBObjectInfo)
+QX_STREAMABLE_IMPL(TMDBReportInfo, TMDBObjectInfo)
+QX_STREAMABLE_IMPL(TMDBMacroInfo, TMDBObjectInfo)
+QX_STREAMABLE_IMPL(TMDBModuleInfo, TMDBObjectInfo)
+QX_STREAMABLE_IMPL(TMDBIMEXSpecInfo, TMDBObjectInfo)
+QX_STREAMABLE_IMPL(TMDBFormInfos, TMDBObjectInfos)
+QX_STREAMABLE_IMPL(TMDBReportInfos, TMDBObjectInfos)
+QX_STREAMABLE_IMPL(TMDBMacroInfos, TMDBObjectInfos)
+QX_STREAMABLE_IMPL(TMDBModuleInfos, TMDBObjectInfos)
+QX_STREAMABLE_IMPL(TMDBIMEXSpecInfos, TMDBObjectInfos)
+QX_STREAMABLE_IMPL(TMDBInfo, TScanInfo)
+QX_STREAMABLE_IMPL(TMDBInfos, TCollection)
+QX_STREAMABLE_IMPL(TQuorvex, TScanInfo)
+
+void RegisterScanClasses() {
+    static const TStreamableClass* const Classes[] = {
+        &THitInfo::StaticClass,         &THitInfos::StaticClass,       &TMDBHitInfo::StaticClass,
+        &TMDBHitInfos::StaticClass,     &TScanInfo::StaticClass,       &TVBXInfo::StaticClass,
+        &TVBXInfos::StaticClass,        &TModuleInfo::StaticClass,     &TModuleInfos::StaticClass,
+        &TProjectInfo::StaticClass,     &TProjectInfos::StaticClass,   &TMDBObjectInfo::StaticClass,
+        &TMDBObjectInfos::StaticClass,  &TMDBTableInfo::StaticClass,   &TMDBTableInfos::StaticClass,
+        &TMDBQueryInfo::StaticClass,    &TMDBQueryInfos::StaticClass,  &TMDBFormInfo::StaticClass,
+        &TMDBReportInfo::StaticClass,   &TMDBMacroInfo::StaticClass,   &TMDBModuleInfo::StaticClass,
+        &TMDBIMEXSpecInfo::StaticClass, &TMDBFormInfos::StaticClass,   &TMDBReportInfos::StaticClass,
+        &TMDBMacroInfos::StaticClass,   &TMDBModuleInfos::StaticClass, &TMDBIMEXSpecInfos::StaticClass,
+        &TMDBInfo::StaticClass,         &TMDBInfos::StaticClass,       &TQuorvex::StaticClass};
+    for (const TStreamableClass* C : Classes)
+        RegisterStreamable(*C);
+}
+
+namespace {
+
+// The unit's start-up registration; the registry is created on first use, so the order of
+// static initialisation between units does not matter.
+const bool Registered = (RegisterScanClasses(), true);
+
+// --- record helpers ---
+
+void WriteInt(TFilter& S, Longint V) {
+    WriteCount(S, V);
+}
+
+Longint ReadInt(TFilter& S) {
+    return ReadCount(S);
+}
+
+void WriteReserved8(TFilter& S) {
+    static const Byte Zeros[8] = {};
+    S.WriteBuffer(Zeros, 8);
+}
+
+void SkipReserved8(TFilter& S) {
+    Byte Ignored[8];
+    S.ReadBuffer(Ignored, 8);
+}
+
+/// Reads a child object that must be of class T (or a descendant).
+template <class T>
+std::unique_ptr<T> ReadChild(TFilter& S) {
+    std::unique_ptr<TStreamable> Obj(S.ReadObject());
+    T* Typed = As<T>(Obj.get());
+    Obj.release();
+    return std::unique_ptr<T>(Typed);
+}
+
+/// Appends Item to C; C owns Item from the call on, also when it refuses it.
+void AddOwned(TContainer& C, TStreamable* Item) {
+    std::unique_ptr<TStreamable> Guard(Item);
+    if (Item != nullptr && C.Add(Item) >= 0)
+        Guard.release();
+}
+
+TCompliant Lower(TCompliant A, TCompliant B) {
+    return B < A ? B : A;
+}
+
+template <class Coll>
+TCompliant LowestOf(const Coll& C, TCompliant From = ctYes) {
+    TCompliant Result = From;
+    for (Longint I = 0; I < C.Count(); ++I)
+        Result = Lower(Result, C.Items(I)->Compliant());
+    return Result;
+}
+
+template <class Coll>
+Longint SumLinesOfCode(const Coll& C) {
+    Longint Sum = 0;
+    for (Longint I = 0; I < C.Count(); ++I)
+        Sum += C.Items(I)->LinesOfCode;
+    return Sum;
+}
+
+template <class T>
+Longint IndexOfObject(TContainer& C, T* Item) {
+    for (Longint I = 0; I < C.Count(); ++I)
+        if (C.At(I) == Item)
+            return I;
+    return -1;
+}
+
+} // namespace
+
+// --- collections ---
+
+TScanCollection::TScanCollection() {
+    SetOwnsObjects(true);
+    SetSorted(true);
+    SetDuplicates(1);
+}
+
+void TScanCollection::CheckItem(TStreamable* Item) const {
+    if (Item != nullptr && !Item->ClassType().InheritsFrom(ItemClass()))
+        throw EInvalidCast("Invalid class typecast");
+}
+
+void TScanCollection::DoInsert(Longint Index, TStreamable* Item) {
+    CheckItem(Item);
+    TCollection::DoInsert(Index, Item);
+}
+
+void TScanCollection::DoPut(Longint Index, TStreamable* Item) {
+    CheckItem(Item);
+    TCollection::DoPut(Index, Item);
+}
+
+void TScanCollection::Load(TFilter& Stream) {
+    TCollection::Load(Stream);
+    // Whatever the header said, the model's collections own their items.
+    SetOwnsObjects(true);
+}
+
+#define QX_MDB_OBJECT_COLLECTION_IMPL(Class, ItemType)                                                       \
+    const TStreamableClass& Class::ItemClass() const {                                                       \
+        return ItemType::StaticClass;                                                                        \
+    }
+
+QX_MDB_OBJECT_COLLECTION_IMPL(TMDBTableInfos, TMDBTableInfo)
+QX_MDB_OBJECT_COLLECTION_IMPL(TMDBQueryInfos, TMDBQueryInfo)
+QX_MDB_OBJECT_COLLECTION_IMPL(TMDBFormInfos, TMDBFormInfo)
+QX_MDB_OBJECT_COLLECTION_IMPL(TMDBReportInfos, TMDBReportInfo)
+QX_MDB_OBJECT_COLLECTION_IMPL(TMDBMacroInfos, TMDBMacroInfo)
+QX_MDB_OBJECT_COLLECTION_IMPL(TMDBModuleInfos, TMDBModuleInfo)
+QX_MDB_OBJECT_COLLECTION_IMPL(TMDBIMEXSpecInfos, TMDBIMEXSpecInfo)
+#undef QX_MDB_OBJECT_COLLECTION_IMPL
+
+// --- hits ---
+
+void THitInfo::Load(TFilter& Stream) {
+    TStreamable::Load(Stream);
+    LineInModule = ReadInt(Stream);
+    Byte C = 0;
+    Stream.ReadBuffer(&C, 1);
+    // The main window indexes captions and images by the rating: refuse what it cannot show.
+    if (C > ctYes)
+        throw EReadError(Format("Stream read error: invalid compliance rating %d", int(C)));
+    Compliant = static_cast<TCompliant>(C);
+    Stream.ReadShortString(ErrorType);
+    Stream.ReadShortString(Line);
+    LineInSub = ReadInt(Stream);
+    Position = ReadInt(Stream);
+    Stream.ReadShortString(Sub);
+    Stream.ReadShortString(Key);
+    Stream.ReadShortString(Variable);
+}
+
+void THitInfo::Store(TFilter& Stream) {
+    TStreamable::Store(Stream);
+    WriteInt(Stream, LineInModule);
+    const Byte C = Compliant;
+    Stream.WriteBuffer(&C, 1);
+    Stream.WriteShortString(ErrorType);
+    Stream.WriteShortString(Line);
+    WriteInt(Stream, LineInSub);
+    WriteInt(Stream, Position);
+    Stream.WriteShortString(Sub);
+    Stream.WriteShortString(Key);
+    Stream.WriteShortString(Variable);
+}
+
+void TMDBHitInfo::Load(TFilter& Stream) {
+    THitInfo::Load(Stream);
+    Stream.ReadShortString(Field);
+}
+
+void TMDBHitInfo::Store(TFilter& Stream) {
+    THitInfo::Store(Stream);
+    Stream.WriteShortString(Field);
+}
+
+// --- TScanInfo ---
+
+void TScanInfo::Load(TFilter& Stream) {
+    TStreamable::Load(Stream);
+    Stream.ReadShortString(Name);
+    ScanIndex = ReadInt(Stream);
+    LinesOfCode = ReadInt(Stream);
+    Stream.ReadShortString(Path);
+    PageIndex = ReadInt(Stream);
+    ImageIndex = ReadInt(Stream);
+    SkipReserved8(Stream);
+    SkipReserved8(Stream);
+}
+
+void TScanInfo::Store(TFilter& Stream) {
+    TStreamable::Store(Stream);
+    Stream.WriteShortString(Name);
+    WriteInt(Stream, ScanIndex);
+    WriteInt(Stream, LinesOfCode);
+    Stream.WriteShortString(Path);
+    WriteInt(Stream, PageIndex);
+    WriteInt(Stream, ImageIndex);
+    WriteReserved8(Stream);
+    WriteReserved8(Stream);
+}
+
+void TScanInfo::Clear() {
+    ScanIndex = 0;
+    LinesOfCode = 0;
+    PageIndex = 0;
+    ImageIndex = 0;
+    Name.clear();
+    Path.clear();
+}
+
+void TScanInfo::DoBeforeScan() {
+    if (OnBeforeScan)
+        OnBeforeScan(this);
+}
+
+void TScanInfo::DoAfterScan() {
+    if (OnAfterScan)
+        OnAfterScan(this);
+}
+
+/// The loop of the container scans: children from ScanIndex on, with the progress events;
+/// returns false when StopScan ended it (ScanIndex then keeps the child in progress).
+template <class Coll>
+static bool ScanChildren(TScanInfo& Node, Coll& Children, const TStringList& KeyWords,
+                         const TStringList& Excludes, void (TScanInfo::*Before)(),
+                         void (TScanInfo::*After)()) {
+    for (Longint I = std::max<Longint>(Node.ScanIndex, 0); I < Children.Count(); ++I) {
+        Node.ScanIndex = I;
+        (Node.*Before)();
+        Children.Items(I)->Scan(KeyWords, Excludes);
+        (Node.*After)();
+        if (StopScan)
+            return false;
+    }
+    return true;
+}
+
+// --- TQuorvex ---
+
+TQuorvex::TQuorvex() : mProjects(std::make_unique<TProjectInfos>()), mMDBs(std::make_unique<TMDBInfos>()) {
+    Name = "Untitled";
+}
+
+TQuorvex::~TQuorvex() = default;
+
+void TQuorvex::Load(TFilter& Stream) {
+    TScanInfo::Load(Stream);
+    Stream.ReadShortString(Name);
+    PageIndex = ReadInt(Stream);
+    Byte B = 0;
+    Stream.ReadBuffer(&B, 1);
+    AutoSave = B != 0;
+    mProjects = ReadChild<TProjectInfos>(Stream);
+    // Older documents end after the projects.
+    if (Stream.Position() < Stream.Size())
+        mMDBs = ReadChild<TMDBInfos>(Stream);
+    else
+        mMDBs = std::make_unique<TMDBInfos>();
+}
+
+void TQuorvex::Store(TFilter& Stream) {
+    TScanInfo::Store(Stream);
+    Stream.WriteShortString(Name);
+    WriteInt(Stream, PageIndex);
+    const Byte B = AutoSave ? 1 : 0;
+    Stream.WriteBuffer(&B, 1);
+    Stream.WriteObject(mProjects.get());
+    Stream.WriteObject(mMDBs.get());
+}
+
+TCompliant TQuorvex::GetCompliant() const {
+    return LowestOf(*mMDBs, LowestOf(*mProjects));
+}
+
+void TQuorvex::Clear() {
+    TScanInfo::Clear();
+    PageIndex = 0;
+    AutoSave = false;
+    mProjects->FreeAll();
+    mMDBs->FreeAll();
+    Name = "Untitled";
+}
+
+void TQuorvex::Scan(const TStringList& KeyWords, const TStringList& Excludes) {
+    StopScan = false;
+    if (!ScanChildren(*this, *mProjects, KeyWords, Excludes, &TQuorvex::DoBeforeScan, &TQuorvex::DoAfterScan))
+        return;
+    // Databases are always scanned from the first; ScanIndex belongs to the projects.
+    for (Longint I = 0; I < mMDBs->Count(); ++I) {
+        DoBeforeScan();
+        mMDBs->Items(I)->Scan(KeyWords, Excludes);
+        DoAfterScan();
+        if (StopScan)
+            return;
+    }
+    ScanIndex = 0;
+}
+
+void TQuorvex::AddProject(TProjectInfo* Project) {
+    AddOwned(*mProjects, Project);
+    PageIndex = 1;
+}
+
+void TQuorvex::AddMDB(TMDBInfo* MDB) {
+    AddOwned(*mMDBs, MDB);
+    PageIndex = 1;
+}
+
+Longint TQuorvex::ProjectCount() const {
+    return mProjects->Count();
+}
+
+Longint TQuorvex::MDBCount() const {
+    return mMDBs->Count();
+}
+
+TProjectInfo* TQuorvex::GetProject(Longint Index) const {
+    return mProjects->Items(Index);
+}
+
+TMDBInfo* TQuorvex::GetMDB(Longint Index) const {
+    return mMDBs->Items(Index);
+}
+
+Longint TQuorvex::IndexOfProject(TProjectInfo* Project) const {
+    return IndexOfObject(*mProjects, Project);
+}
+
+void TQuorvex::DeleteProject(Longint Index) {
+    mProjects->AtFree(Index);
+    PageIndex = ProjectCount() > 0 ? 1 : 0;
+}
+
+void TQuorvex::DeleteMDB(Longint Index) {
+    mMDBs->AtFree(Index);
+    // The number of projects decides, as in DeleteProject.
+    PageIndex = ProjectCount() > 0 ? 1 : 0;
+}
+
+Longint TQuorvex::TotalLinesOfCode() const {
+    Longint Sum = 0;
+    for (Longint I = 0; I < mProjects->Count(); ++I)
+        Sum += mProjects->Items(I)->ProjectLinesOfCode();
+    for (Longint I = 0; I < mMDBs->Count(); ++I)
+        Sum += mMDBs->Items(I)->MDBLinesOfCode();
+    return Sum;
+}
+
+// --- TProjectInfo ---
+
+TProjectInfo::TProjectInfo()
+    : mModules(std::make_unique<TModuleInfos>()), mVBXs(std::make_unique<TVBXInfos>()) {
+    ImageIndex = 1;
+    PageIndex = 2;
+}
+
+TProjectInfo::~TProjectInfo() = default;
+
+void TProjectInfo::Load(TFilter& Stream) {
+    TScanInfo::Load(Stream);
+    mModules = ReadChild<TModuleInfos>(Stream);
+    mVBXs = ReadChild<TVBXInfos>(Stream);
+}
+
+void TProjectInfo::Store(TFilter& Stream) {
+    TScanInfo::Store(Stream);
+    Stream.WriteObject(mModules.get());
+    Stream.WriteObject(mVBXs.get());
+}
+
+TCompliant TProjectInfo::GetCompliant() const {
+    return LowestOf(*mModules);
+}
+
+void TProjectInfo::Clear() {
+    TScanInfo::Clear();
+    ImageIndex = 1;
+    PageIndex = 2;
+    mModules->FreeAll();
+    mVBXs->FreeAll();
+}
+
+void TProjectInfo::Scan(const TStringList& KeyWords, const TStringList& Excludes) {
+    StopScan = false;
+    if (ScanChildren(*this, *mModules, KeyWords, Excludes, &TProjectInfo::DoBeforeScan,
+                     &TProjectInfo::DoAfterScan))
+        ScanIndex = 0;
+}
+
+void TProjectInfo::AddModule(TModuleInfo* Module) {
+    AddOwned(*mModules, Module);
+}
+
+void TProjectInfo::AddVBX(TVBXInfo* VBX) {
+    AddOwned(*mVBXs, VBX);
+}
+
+Longint TProjectInfo::ModuleCount() const {
+    return mModules->Count();
+}
+
+Longint TProjectInfo::VBXCount() const {
+    return mVBXs->Count();
+}
+
+TModuleInfo* TProjectInfo::GetModule(Longint Index) const {
+    return mModules->Items(Index);
+}
+
+TVBXInfo* TProjectInfo::GetVBX(Longint Index) const {
+    return mVBXs->Items(Index);
+}
+
+void TProjectInfo::RemoveModule(TModuleInfo* Module) {
+    const Longint I = IndexOfObject(*mModules, Module);
+    if (I >= 0)
+        mModules->AtFree(I);
+}
+
+Longint TProjectInfo::ProjectLinesOfCode() const {
+    return SumLinesOfCode(*mModules);
+}
+
+// --- TModuleInfo ---
+
+TModuleInfo::TModuleInfo() : mHits(std::make_unique<THitInfos>()) {
+    ImageIndex = 3;
+    PageIndex = 3;
+}
+
+TModuleInfo::~TModuleInfo() = default;
+
+void TModuleInfo::Load(TFilter& Stream) {
+    TScanInfo::Load(Stream);
+    mHits = ReadChild<THitInfos>(Stream);
+    SkipReserved8(Stream);
+}
+
+void TModuleInfo::Store(TFilter& Stream) {
+    TScanInfo::Store(Stream);
+    Stream.WriteObject(mHits.get());
+    WriteReserved8(Stream);
+}
+
+TCompliant TModuleInfo::GetCompliant() const {
+    TCompliant Result = ctYes;
+    for (Longint I = 0; I < mHits->Count(); ++I)
+        Result = Lower(Result, mHits->Items(I)->Compliant);
+    return Result;
+}
+
+void TModuleInfo::Clear() {
+    TScanInfo::Clear();
+    mCurrentSub.clear();
+    mHits->FreeAll();
+}
+
+void TModuleInfo::AddHit(THitInfo* Hit) {
+    AddOwned(*mHits, Hit);
+}
+
+Longint TModuleInfo::HitCount() const {
+    return mHits->Count();
+}
+
+THitInfo* TModuleInfo::GetHit(Longint Index) const {
+    return mHits->Items(Index);
+}
+
+Longint TModuleInfo::IndexOfHit(THitInfo* Hit) const {
+    return IndexOfObject(*mHits, Hit);
+}
+
+void TModuleInfo::DeleteHit(Longint Index) {
+    mHits->AtFree(Index);
+}
+
+void TModuleInfo::LoadSource() {
+    if (!mSourceLines.empty() || Name.empty())
+        return;
+    mSourceLines = LoadSourceLines(ResolveWindowsPath({}, Path + Name));
+    LinesOfCode = static_cast<Longint>(mSourceLines.size());
+    mCurrentSub = "Declarations";
+}
+
+void TModuleInfo::ReleaseSource() {
+    ScanIndex = 0;
+    mSourceLines.clear();
+    mSourceLines.shrink_to_fit();
+}
+
+void TModuleInfo::Scan(const TStringList& KeyWords, const TStringList& Excludes) {
+    StopScan = false;
+    // Project readers give upper-case file names.
+    const bool IsForm = Name.find(".FRM") != std::string::npos;
+    LoadSource();
+    TKeywordMatcher Matcher(KeyWords);
+    const std::string Filename = Path + Name;
+    Longint InSub = 0;
+    int Nesting = 0;
+    const Longint Count = std::min(LinesOfCode, LoadedLineCount());
+    for (Longint I = std::max<Longint>(ScanIndex, 0); I < Count; ++I) {
+        ScanIndex = I;
+        DoBeforeScan();
+        const std::string& Raw = mSourceLines[static_cast<std::size_t>(I)];
+        // A form file's layout block, from its "Begin" line to the matching "End", is no code.
+        bool Layout = false;
+        if (IsForm) {
+            if (Raw.starts_with("Begin")) {
+                ++Nesting;
+                Layout = true;
+            } else if (Nesting > 0) {
+                if (Raw.starts_with("End"))
+                    --Nesting;
+                Layout = true;
+            }
+        }
+        if (!Layout) {
+            const std::string_view L = TrimLeadingBlanksView(StripCommentView(Raw));
+            std::string D = DeclName(L);
+            if (!D.empty()) {
+                mCurrentSub = std::move(D);
+                InSub = 0;
+            } else {
+                ++InSub;
+            }
+            if (OnHit) {
+                Matcher.Match(L, Excludes, [&](Longint K, Longint P, const std::string& W) {
+                    auto Hit = std::make_unique<THitInfo>();
+                    Hit->Line = std::string(L);
+                    Hit->LineInModule = I;
+                    Hit->LineInSub = InSub;
+                    Hit->Position = P;
+                    Hit->Sub = mCurrentSub;
+                    Hit->Variable = W;
+                    Hit->Key = Matcher.Key(K);
+                    OfferHit(*this, OnHit, std::move(Hit), Filename);
+                });
+            }
+        }
+        DoAfterScan();
+        if (StopScan)
+            return;
+    }
+    ScanIndex = 0;
+    ReleaseSource();
+    if (HitCount() > 0)
+        ImageIndex += 5;
+}
+
+// --- TVBXInfo ---
+
+TVBXInfo::TVBXInfo() {
+    PageIndex = 4;
+    ImageIndex = 6;
+}
+
+TVBXInfo::TVBXInfo(const std::string& FileName, const std::string& BaseFolder) : TVBXInfo() {
+    Name = ExtractWindowsName(FileName);
+    Path = ExtractWindowsPath(FileName);
+    const std::string File = ResolveWindowsPath(BaseFolder, FileName);
+    if (!FileExists(File))
+        return;
+    // A control without a readable version resource keeps empty version fields rather than
+    // stopping the reading of its project.
+    try {
+        const TVerInfoRes Info(File);
+        Version = Info.FixedFileVersion();
+        Company = Info.GetString(0);
+        Product = Info.GetString(7);
+        Description = Info.GetString(1);
+    } catch (const ENoVerInfoError&) {
+    } catch (const EVerInfoError&) {
+    } catch (const eNoFixeVerInfo&) {
+    }
+}
+
+void TVBXInfo::Load(TFilter& Stream) {
+    TScanInfo::Load(Stream);
+    Stream.ReadShortString(Company);
+    Stream.ReadShortString(Product);
+    Stream.ReadShortString(Description);
+    Stream.ReadShortString(Version);
+}
+
+void TVBXInfo::Store(TFilter& Stream) {
+    TScanInfo::Store(Stream);
+    Stream.WriteShortString(Company);
+    Stream.WriteShortString(Product);
+    Stream.WriteShortString(Description);
+    Stream.WriteShortString(Version);
+}
+
+TCompliant TVBXInfo::GetCompliant() const {
+    return ctMayBe;
+}
+
+void TVBXInfo::Clear() {
+    TScanInfo::Clear();
+    PageIndex = 4;
+    ImageIndex = 6;
+    Company.clear();
+    Description.clear();
+    Product.clear();
+    Version.clear();
+}
+
+void TVBXInfo::Scan(const TStringList&, const TStringList&) {}
+
+// --- TMDBInfo ---
+
+TMDBInfo::TMDBInfo()
+    : mTables(std::make_unique<TMDBTableInfos>()), mQuerys(std::make_unique<TMDBQueryInfos>()),
+      mForms(std::make_unique<TMDBFormInfos>()), mReports(std::make_unique<TMDBReportInfos>()),
+      mMacros(std::make_unique<TMDBMacroInfos>()), mModules(std::make_unique<TMDBModuleInfos>()),
+      mIMEXSpecs(std::make_unique<TMDBIMEXSpecInfos>()) {
+    ImageIndex = 25;
+    PageIndex = 5;
+}
+
+TMDBInfo::~TMDBInfo() = default;
+
+std::vector<TMDBObjectInfos*> TMDBInfo::Collections() const {
+    return {mTables.get(), mQuerys.get(),  mForms.get(),    mReports.get(),
+            mMacros.get(), mModules.get(), mIMEXSpecs.get()};
+}
+
+void TMDBInfo::Load(TFilter& Stream) {
+    TScanInfo::Load(Stream);
+    // Any of the seven collection classes is accepted in any of the seven places.
+    for (auto* Field : {&mTables, &mQuerys, &mForms, &mReports, &mMacros, &mModules, &mIMEXSpecs})
+        *Field = ReadChild<TMDBObjectInfos>(Stream);
+}
+
+void TMDBInfo::Store(TFilter& Stream) {
+    TScanInfo::Store(Stream);
+    for (TMDBObjectInfos* C : Collections())
+        Stream.WriteObject(C);
+}
+
+TCompliant TMDBInfo::GetCompliant() const {
+    TCompliant Result = ctYes;
+    for (TMDBObjectInfos* C : Collections())
+        Result = LowestOf(*C, Result);
+    return Result;
+}
+
+void TMDBInfo::Clear() {
+    TScanInfo::Clear();
+    ImageIndex = 25;
+    PageIndex = 5;
+    for (TMDBObjectInfos* C : Collections())
+        C->FreeAll();
+}
+
+void TMDBInfo::AddTable(TMDBObjectInfo* Table) {
+    AddOwned(*mTables, Table);
+}
+void TMDBInfo::AddQuery(TMDBObjectInfo* Query) {
+    AddOwned(*mQuerys, Query);
+}
+void TMDBInfo::AddForm(TMDBObjectInfo* Form) {
+    AddOwned(*mForms, Form);
+}
+void TMDBInfo::AddReport(TMDBObjectInfo* Report) {
+    AddOwned(*mReports, Report);
+}
+void TMDBInfo::AddModule(TMDBObjectInfo* Module) {
+    AddOwned(*mModules, Module);
+}
+void TMDBInfo::AddIMEXSpec(TMDBObjectInfo* IMEXSpec) {
+    AddOwned(*mIMEXSpecs, IMEXSpec);
+}
+
+Longint TMDBInfo::TableCount() const {
+    return mTables->Count();
+}
+Longint TMDBInfo::QueryCount() const {
+    return mQuerys->Count();
+}
+Longint TMDBInfo::FormCount() const {
+    return mForms->Count();
+}
+Longint TMDBInfo::ReportCount() const {
+    return mReports->Count();
+}
+Longint TMDBInfo::MacroCount() const {
+    return mMacros->Count();
+}
+Longint TMDBInfo::ModuleCount() const {
+    return mModules->Count();
+}
+Longint TMDBInfo::IMEXSpecCount() const {
+    return mIMEXSpecs->Count();
+}
+
+TMDBObjectInfo* TMDBInfo::GetTable(Longint Index) const {
+    return mTables->Items(Index);
+}
+TMDBObjectInfo* TMDBInfo::GetQuery(Longint Index) const {
+    return mQuerys->Items(Index);
+}
+TMDBObjectInfo* TMDBInfo::GetForm(Longint Index) const {
+    return mForms->Items(Index);
+}
+TMDBObjectInfo* TMDBInfo::GetReport(Longint Index) const {
+    return mReports->Items(Index);
+}
+TMDBObjectInfo* TMDBInfo::GetMacro(Longint Index) const {
+    return mMacros->Items(Index);
+}
+TMDBObjectInfo* TMDBInfo::GetModule(Longint Index) const {
+    return mModules->Items(Index);
+}
+TMDBObjectInfo* TMDBInfo::GetIMEXSpec(Longint Index) const {
+    return mIMEXSpecs->Items(Index);
+}
+
+Longint TMDBInfo::ObjectCount() const {
+    Longint Sum = 0;
+    for (TMDBObjectInfos* C : Collections())
+        Sum += C->Count();
+    return Sum;
+}
+
+Longint TMDBInfo::MDBLinesOfCode() const {
+    Longint Sum = 0;
+    for (TMDBObjectInfos* C : Collections())
+        Sum += SumLinesOfCode(*C);
+    return Sum;
+}
+
+// --- TMDBObjectInfo ---
+
+TMDBObjectInfo::TMDBObjectInfo() : mHits(std::make_unique<TMDBHitInfos>()) {
+    ImageIndex = 11;
+    PageIndex = 6;
+}
+
+TMDBObjectInfo::~TMDBObjectInfo() = default;
+
+void TMDBObjectInfo::Load(TFilter& Stream) {
+    TScanInfo::Load(Stream);
+    mHits = ReadChild<TMDBHitInfos>(Stream);
+    SkipReserved8(Stream);
+}
+
+void TMDBObjectInfo::Store(TFilter& Stream) {
+    TScanInfo::Store(Stream);
+    Stream.WriteObject(mHits.get());
+    WriteReserved8(Stream);
+}
+
+TCompliant TMDBObjectInfo::GetCompliant() const {
+    TCompliant Result = ctYes;
+    for (Longint I = 0; I < mHits->Count(); ++I)
+        Result = Lower(Result, mHits->Items(I)->Compliant);
+    return Result;
+}
+
+void TMDBObjectInfo::Clear() {
+    TScanInfo::Clear();
+    ImageIndex = 11;
+    PageIndex = 6;
+    CurrentSub.clear();
+    mHits->FreeAll();
+}
+
+void TMDBObjectInfo::AddHit(TMDBHitInfo* Hit) {
+    AddOwned(*mHits, Hit);
+}
+
+Longint TMDBObjectInfo::HitCount() const {
+    return mHits->Count();
+}
+
+TMDBHitInfo* TMDBObjectInfo::GetHit(Longint Index) const {
+    return mHits->Items(Index);
+}
+
+Longint TMDBObjectInfo::IndexOfHit(TMDBHitInfo* Hit) const {
+    return IndexOfObject(*mHits, Hit);
+}
+
+void TMDBObjectInfo::DeleteHit(Longint Index) {
+    mHits->AtFree(Index);
+}
+
+// --- documents ---
+
+void SaveScanDocument(TQuorvex& Document, const std::string& FileName) {
+    TBufFileStream Stream(FileName, fmCreate, 4096);
+    Stream.WriteObject(&Document);
+    Stream.FlushBuffer();
+}
+
+std::unique_ptr<TQuorvex> LoadScanDocument(const std::string& FileName) {
+    TBufFileStream Stream(FileName, fmOpenRead, 4096);
+    std::unique_ptr<TStreamable> Obj(Stream.ReadObject());
+    auto* Document = As<TQuorvex>(Obj.get());
+    Obj.release();
+    return std::unique_ptr<TQuorvex>(Document);
+}
