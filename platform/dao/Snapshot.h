@@ -1,0 +1,137 @@
+#pragma once
+// What the reader program quorvex-mdbread learns from an Access file, and the text form in which it
+// hands that over to the engine. The engine serves every call from this snapshot.
+//
+// Text form: one record per line, fields separated by TAB; in a field, backslash, TAB, CR and LF are
+// written \\, \t, \r, \n. Records:
+//   V <format version> <Jet version: 0 Jet 3, 1 Jet 4, 2.. ACE>       first line
+//   O <id> <parent id> <type> <flags> <name> <created> <updated> <connect> <database> <foreign name>
+//   P <block name> <property name> <value>     a stored property of the last object, in file order
+//   C <name> <type> <size> <flags>             a column of the last object's table definition
+//   R <record count>                           the last object has a table definition with that many rows
+//   T <table>                                  rows of a system table follow
+//   K <column> <type>                          a column of the last table
+//   W <value>...                               one row of the last table
+//   ! <message>                                                        the reader failed
+//   Z                                                                  end: the snapshot is complete
+// Values are a type letter and its text: N null, B0/B1 Boolean, U byte, H 16-bit, L 32-bit,
+// C currency (ten-thousandths), F single and D double and T date (IEEE bits in hex), S text
+// (Windows-1252), X bytes in hex. Numbers never pass through the C library's locale.
+
+#include "platform/rtl/Variant.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dao {
+
+/// Column and property data types of the Jet file format (also DAO's field type codes).
+enum JetType : int {
+    jtBoolean = 1,
+    jtByte = 2,
+    jtInteger = 3,
+    jtLong = 4,
+    jtCurrency = 5,
+    jtSingle = 6,
+    jtDouble = 7,
+    jtDate = 8,
+    jtBinary = 9,
+    jtText = 10,
+    jtLongBinary = 11,
+    jtMemo = 12,
+    jtGuid = 15,
+    jtNumeric = 16,
+};
+
+struct StoredProperty {
+    std::string Name;
+    Variant Value;
+};
+
+/// The stored properties of one object or of one of its columns (Name empty: the object's own).
+struct PropertyBlock {
+    std::string Name;
+    std::vector<StoredProperty> Properties;
+};
+
+struct ColumnInfo {
+    std::string Name;
+    int Type = 0;
+    int Size = 0;
+    /// Bit 0 fixed length, bit 2 auto-increment.
+    int Flags = 0;
+};
+
+/// One row of MSysObjects with what belongs to it.
+struct CatalogObject {
+    std::int32_t Id = 0;
+    std::int32_t ParentId = 0;
+    int Type = 0;
+    std::int32_t Flags = 0;
+    std::string Name;
+    Variant DateCreate;
+    Variant DateUpdate;
+    std::string Connect;
+    std::string Database;
+    std::string ForeignName;
+    std::vector<PropertyBlock> Properties;
+    std::vector<ColumnInfo> Columns;
+    std::int64_t RecordCount = 0;
+    bool HasDefinition = false;
+
+    /// The block of stored properties with that name, or nil.
+    const PropertyBlock* Block(std::string_view BlockName) const;
+};
+
+/// Rows of a system table that queries may run over.
+struct TableRows {
+    std::string Name;
+    std::vector<std::pair<std::string, int>> Columns;
+    std::vector<std::vector<Variant>> Rows;
+};
+
+struct Snapshot {
+    int JetVersion = 0;
+    std::vector<CatalogObject> Objects;
+    std::vector<TableRows> Tables;
+
+    /// Looks a system table up without regard to case; nil when the file has none.
+    const TableRows* FindTable(std::string_view Name) const;
+};
+
+/// Writes the text form record by record (used by the reader program).
+class SnapshotWriter {
+public:
+    explicit SnapshotWriter(std::string& Out) : mOut(Out) {}
+    void Header(int JetVersion);
+    void Object(const CatalogObject& O);
+    void Table(const TableRows& T);
+    void Error(std::string_view Message);
+    void End();
+
+private:
+    void Field(std::string_view Text);
+    void Value(const Variant& V);
+    void EndLine();
+    std::string& mOut;
+};
+
+/// The outcome of parsing the reader's output.
+struct ParsedSnapshot {
+    Snapshot Data;
+    bool Complete = false;
+    std::string Error;
+};
+
+/// Parses the text form. Never throws on bad input: a line that cannot be read ends the parse and
+/// leaves Complete false.
+ParsedSnapshot ParseSnapshot(std::string_view Text);
+
+/// Value encoding alone, for tests and the reader.
+std::string EncodeValue(const Variant& V);
+bool DecodeValue(std::string_view Text, Variant& V);
+
+} // namespace dao
