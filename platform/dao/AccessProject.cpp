@@ -642,12 +642,22 @@ std::vector<std::pair<std::string, std::uint32_t>> ParseDirData(std::string_view
     return Entries;
 }
 
+bool IsTypeInfo(std::string_view Bytes) {
+    return Bytes.size() >= 4 && U32(Bytes, 0) == kTypeInfoSignature;
+}
+
 std::vector<FileControl> ParseTypeInfo(std::string_view B) {
     // Header: magic, two words, the number of entries, a GUID. Each entry: the control type (8
     // bits), three bytes, its index (32 bits), its name as a VBA identifier and, when that
-    // differs, its name as Access shows it, both ANSI and zero-terminated.
+    // differs, its name as Access shows it, both ANSI and zero-terminated; an ActiveX control
+    // then carries its class ID (16 bytes), its type library's GUID (16) and that library's
+    // version (two 16-bit numbers). An entry of a type not known here is kept by that type: only
+    // lengths that do not agree, or names read from the wrong place, make the list damaged.
     constexpr std::size_t kHeader = 32;
-    if (B.size() < kHeader || U32(B, 0) != 0xACCDEAF7)
+    constexpr std::size_t kEntryHead = 8;
+    constexpr int kActiveXControl = 119;
+    constexpr std::size_t kActiveXBlock = 16 + 16 + 4;
+    if (B.size() < kHeader || !IsTypeInfo(B))
         Fail("its control list does not start with its signature");
     const std::uint32_t Count = U32(B, 12);
     if (Count > (B.size() - kHeader) / 10)
@@ -659,21 +669,28 @@ std::vector<FileControl> ParseTypeInfo(std::string_view B) {
         if (End == std::string_view::npos)
             Fail("its control list ends in the middle of a name");
         const std::string_view S = B.substr(At, End - At);
+        // No name holds a control character: one that does is read from a shifted entry.
+        if (std::any_of(S.begin(), S.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20; }))
+            Fail("its control list holds a name that is no name");
         At = End + 1;
         return S;
     };
     for (std::uint32_t I = 0; I < Count; ++I) {
-        if (At + 8 > B.size())
+        if (At + kEntryHead > B.size())
             Fail("its control list ends early");
         const int Type = static_cast<unsigned char>(B[At]);
-        At += 8;
+        At += kEntryHead;
         const std::string_view CodeName = CString();
         const std::string_view Name = CString();
+        if (Type == kActiveXControl) {
+            if (kActiveXBlock > B.size() - At)
+                Fail("its control list ends early");
+            At += kActiveXBlock;
+        }
         if (Type == kFieldEntry)
             continue; // a field of the record source, not a control
-        // Access's control types run from 100 (Label) to 130; sections follow.
-        if (CodeName.empty() || Type < 100 || (Type > 130 && Type < kFirstSection) || Type > kLastSection)
-            Fail(Format("its control list holds an entry that is no control (type %d)", Type));
+        if (CodeName.empty())
+            Fail(Format("its control list holds an entry without a name (type %d)", Type));
         Controls.push_back({std::string(Name.empty() ? CodeName : Name), Type});
     }
     // Damage that shifts the entries rarely ends them where the list ends.

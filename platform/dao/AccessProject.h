@@ -141,8 +141,15 @@ std::vector<std::pair<std::string, std::uint32_t>> ParseDirData(std::string_view
 /// The type code of TypeInfo entries that are fields of the record source.
 constexpr int kFieldEntry = 255;
 
-/// The controls of a TypeInfo stream in stream order, sections included, fields left out. A list
-/// that holds an entry that is no control, or does not end where its entries do, is damaged.
+/// The first four bytes of a TypeInfo stream (F7 EA CD AC), as a little-endian number.
+constexpr std::uint32_t kTypeInfoSignature = 0xACCDEAF7;
+
+/// Whether Bytes start as a TypeInfo stream does.
+bool IsTypeInfo(std::string_view Bytes);
+
+/// The controls of a TypeInfo stream in stream order, sections included, fields left out; an entry
+/// of a type not known here is kept with that type. A list whose entries do not end where it
+/// does is damaged.
 std::vector<FileControl> ParseTypeInfo(std::string_view Bytes);
 
 /// Everything the tree holds: the modules' source and the forms' and reports' controls. Damage to

@@ -459,7 +459,7 @@ void Reader::ReadCatalog(std::vector<CatalogObject>& Objects) {
             try {
                 const std::string_view R = Raw(Col(Lv));
                 std::string Data = R.empty() ? std::string() : LongValue(R, Col(Lv));
-                if (Data.size() >= 4 && Data.compare(0, 4, "\xF7\xEA\xCD\xAC") == 0)
+                if (IsTypeInfo(Data))
                     mLegacyDesigns.push_back(
                         {Form ? LegacyObject::Form : LegacyObject::Report, O.Name, {}, std::move(Data)});
             } catch (const Failure& F) {

@@ -704,3 +704,22 @@ TEST(FileSourceTest, FormsReportsAndCodeWhoseCatalogueRowsAreDamagedAreStillRead
                 Dir),
         Objects(Testing, Dir));
 }
+
+TEST(FileSourceTest, FormsThatHoldActiveXControlsAreReadWhole) {
+    // Two real files: the ActiveX TreeView ends the control list of the one, and three controls
+    // follow it in the other. Every form is read, with every control, and nothing is named.
+    TempDir Dir;
+    fs::copy_file(kData + "activex/ACLibImportWizard.accda", Dir.Path / "ACLibImportWizard.accdb");
+    const auto Family = Objects(CopyAlone(Dir, "activex/Fam_Sample.accdb"), Dir);
+    const auto Wizard = Objects((Dir.Path / "ACLibImportWizard.accdb").string(), Dir);
+    for (const auto* Read : {&Family, &Wizard})
+        for (const auto& [Name, Text] : *Read)
+            EXPECT_EQ(Text.find("cannot be read"), std::string::npos) << Name << ": " << Text;
+    EXPECT_TRUE(Family.at("Form_frmFamilyTree").starts_with("TreeView0/CustomControl\n"))
+        << Family.at("Form_frmFamilyTree");
+    EXPECT_TRUE(Wizard.at("Form_ACLibRepositoryTreeForm")
+                    .starts_with("tvRepositoryTree/CustomControl\ncmdCancel/CommandButton\ncmdCommit/"
+                                 "CommandButton\nlabStartInfo/Label\n"))
+        << Wizard.at("Form_ACLibRepositoryTreeForm");
+    EXPECT_NE(Wizard.at("Form_ACLibImportWizardForm").find("/CommandButton\n"), std::string::npos);
+}

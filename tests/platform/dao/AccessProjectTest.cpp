@@ -348,16 +348,39 @@ TEST(AccessProjectTest, DamagedPartsGiveAClearErrorAndNeverACrashOrAHang) {
     EXPECT_GT(Errors, 3000);
 }
 
-TEST(AccessProjectTest, AControlListThatDoesNotReadToItsEndIsDamaged) {
-    // A byte that ends a name, or one that makes an entry no control, shifts or breaks what
-    // follows: the list is damaged, never read as other, nameless controls.
+TEST(AccessProjectTest, AControlListIsKeptWholeWhileItsLengthsAgree) {
     const std::string TypeInfo = RealTypeInfo();
     ASSERT_EQ(ParseTypeInfo(TypeInfo).size(), 8u);
+    // An ActiveX control carries 36 bytes after its names (class ID, type library GUID, version);
+    // the entries after it are read, and so is one that ends the list.
+    const std::string ActiveX = std::string("\x77\x04\x99\x2f", 4) + U32(8) + "TreeView0" +
+                                std::string(2, '\0') + std::string("\xb6\x90\x41\xc7", 4) +
+                                std::string(28, '\x11') + U32(0x00000002);
+    std::string Middle = TypeInfo, Last = TypeInfo;
+    Middle.insert(TypeInfo.find("\x68\x0b\x79\x2f"), ActiveX);
+    Middle.replace(12, 4, U32(9));
+    Last += ActiveX;
+    Last.replace(12, 4, U32(9));
+    for (const std::string& List : {Middle, Last}) {
+        const std::vector<FileControl> Controls = ParseTypeInfo(List);
+        ASSERT_EQ(Controls.size(), 9u);
+        EXPECT_EQ(std::count_if(Controls.begin(), Controls.end(),
+                                [](const FileControl& C) { return C.Name == "TreeView0" && C.Type == 119; }),
+                  1);
+        EXPECT_EQ(Controls[List == Middle ? 2 : 8].Name, List == Middle ? "cmdRunTests" : "TreeView0");
+    }
+    // A type not known here, in a list whose lengths agree, is a control of that type.
+    std::string Unknown = TypeInfo;
+    Unknown[TypeInfo.find("cmdRunTests") - 8] = '\x30';
+    EXPECT_EQ(ParseTypeInfo(Unknown)[1].Type, 0x30);
+    // A byte that ends a name, or an ActiveX block the list does not hold, shifts or breaks what
+    // follows: the list is damaged, never read as other, nameless controls.
     std::string Joined = TypeInfo;
     Joined[TypeInfo.find("Detail") + 6] = 'x';
-    std::string NoControl = TypeInfo;
-    NoControl[TypeInfo.find("cmdRunTests") - 8] = '\x30';
-    for (const std::string& Damaged : {Joined, NoControl, TypeInfo + "Extra\0\0"})
+    std::string NoBlock = TypeInfo;
+    NoBlock[TypeInfo.find("cmdRunTests") - 8] = '\x77';
+    for (const std::string& Damaged :
+         {Joined, NoBlock, Last.substr(0, Last.size() - 4), TypeInfo + "Extra\0\0"})
         EXPECT_THROW(ParseTypeInfo(Damaged), AccessFileError);
 }
 
