@@ -301,30 +301,6 @@ std::string AssembleChunks(const std::vector<StorageRow>& Rows, std::size_t Chun
 
 namespace {
 
-/// The streams of A that B does not hold alike at the same place, added to Differ.
-void CompareTrees(StorageNode& A, const StorageNode* B, std::vector<StorageNode*>& Differ) {
-    // A stream whose bytes both reads give alike lay wholly outside the holes, its directory
-    // entry and its chain of sectors too; any other may hold bytes that are not its own.
-    if (A.Stream && (!B || !B->Stream || A.Data != B->Data))
-        Differ.push_back(&A);
-    for (StorageNode& Child : A.Children) {
-        const StorageNode* Other = nullptr;
-        if (B)
-            for (const StorageNode& C : B->Children)
-                if (C.Name == Child.Name && C.Stream == Child.Stream)
-                    Other = &C;
-        CompareTrees(Child, Other, Differ);
-    }
-}
-
-/// Bytes with the stretches of Holes overwritten, so that what lay in them shows.
-std::string Marked(std::string Bytes, const std::vector<ChunkHole>& Holes) {
-    for (const ChunkHole& H : Holes)
-        std::fill(Bytes.begin() + static_cast<std::ptrdiff_t>(H.Start),
-                  Bytes.begin() + static_cast<std::ptrdiff_t>(H.End), '\xA5');
-    return Bytes;
-}
-
 std::string HoleReason(const std::vector<std::string>& Whys, std::size_t More) {
     std::string Why;
     for (const std::string& W : Whys)
@@ -332,6 +308,199 @@ std::string HoleReason(const std::vector<std::string>& Whys, std::size_t More) {
     if (More > 0)
         Why += Format(" and %zu more", More);
     return "the file is damaged: MSysAccessObjects lacks part of it (" + Why + ")";
+}
+
+/// Which holes of a compound file each of its streams lies in, from the file's own tables: a
+/// stream is touched by a hole that holds one of its sectors, the part of a sector table (FAT,
+/// DIFAT, mini FAT, the mini stream's chain) that leads to them, or its directory entry or an
+/// entry on the way to it. A hole that touches nothing is no damage.
+class HoleMap {
+public:
+    /// Sets of holes as bit masks, one bit per hole (holes past 63 share the last bit).
+    using Holes = std::uint64_t;
+
+    HoleMap(std::string_view Bytes, const std::vector<ChunkHole>& Found) : mBytes(Bytes), mFound(Found) {}
+
+    /// Fills Touched with the holes of each stream, by its path of names below the root; the
+    /// holes of the header and of the directory's own chain go to Header and Directory.
+    void Map();
+
+    Holes Header = 0;
+    Holes Directory = 0;
+    std::map<std::vector<std::string>, Holes> Touched;
+
+private:
+    // Compound file layout: a 512-byte header, then sectors of 1 << (sector shift) bytes, sector n
+    // at (n + 1) x sector size. Chains end with a sector number past the file's (0xFFFFFFFE).
+    static constexpr std::size_t kHeaderSize = 512;
+    static constexpr std::size_t kSectorShiftAt = 30, kDirectoryStartAt = 48, kMiniCutoffAt = 56,
+                                 kMiniFatStartAt = 60, kDifatStartAt = 68, kDifatCountAt = 72, kDifatAt = 76;
+    static constexpr std::size_t kDifatInHeader = 109;
+    static constexpr std::size_t kMiniSectorSize = 64;
+    // A directory entry: its name in UTF-16 (64 bytes) and that name's length in bytes with the
+    // terminating zero, its type (1 storage, 2 stream, 5 root), the left and right siblings and
+    // first child (entry numbers), then its first sector and size.
+    static constexpr std::size_t kEntrySize = 128, kNameLengthAt = 64, kTypeAt = 66, kLeftAt = 68,
+                                 kRightAt = 72, kChildAt = 76, kStartAt = 116, kSizeAt = 120;
+    static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+    /// Sector numbers from here on mark ends of chains, free sectors and sectors of the tables.
+    static constexpr std::uint32_t kLastSector = 0xFFFFFFFA;
+
+    /// The holes that bytes [At, At + Size) of the file lie in.
+    Holes In(std::size_t At, std::size_t Size) const;
+    Holes SectorHoles(std::uint32_t N) const {
+        return In(kHeaderSize + std::size_t{N} * mSectorSize, mSectorSize);
+    }
+    /// Entry N of a table kept in the sectors of Chain, and the holes that entry depends on.
+    std::uint32_t TableEntry(const std::vector<std::pair<std::uint32_t, Holes>>& Chain, std::size_t N,
+                             Holes& Depends) const;
+    /// The sectors of the chain from Start (with FAT), each with the holes it depends on so far.
+    std::vector<std::pair<std::uint32_t, Holes>> Chain(std::uint32_t Start, Holes Before) const;
+    void Entry(std::uint32_t N, Holes Path, std::vector<std::string>& Names, int Depth);
+
+    std::string_view mBytes;
+    const std::vector<ChunkHole>& mFound;
+    std::size_t mSectorSize = 512;
+    std::uint32_t mMiniCutoff = 4096;
+    std::vector<std::pair<std::uint32_t, Holes>> mFat, mDirectory, mMiniFat, mMiniStream;
+    std::vector<bool> mSeen;
+};
+
+HoleMap::Holes HoleMap::In(std::size_t At, std::size_t Size) const {
+    Holes H = 0;
+    for (std::size_t I = 0; I < mFound.size(); ++I)
+        if (mFound[I].Start < At + Size && At < mFound[I].End)
+            H |= Holes{1} << std::min<std::size_t>(I, 63);
+    return H;
+}
+
+std::uint32_t HoleMap::TableEntry(const std::vector<std::pair<std::uint32_t, Holes>>& Table, std::size_t N,
+                                  Holes& Depends) const {
+    const std::size_t PerSector = mSectorSize / 4, Sector = N / PerSector;
+    if (Sector >= Table.size())
+        return kNoEntry;
+    Depends |= Table[Sector].second;
+    const std::size_t At = kHeaderSize + std::size_t{Table[Sector].first} * mSectorSize + (N % PerSector) * 4;
+    return At + 4 <= mBytes.size() ? U32(mBytes, At) : kNoEntry;
+}
+
+std::vector<std::pair<std::uint32_t, HoleMap::Holes>> HoleMap::Chain(std::uint32_t Start,
+                                                                     Holes Before) const {
+    std::vector<std::pair<std::uint32_t, Holes>> Out;
+    const std::size_t Limit = mBytes.size() / mSectorSize + 1;
+    // A sector depends on its own bytes and on the FAT entries that lead to it.
+    for (std::uint32_t N = Start; N < kLastSector && Out.size() < Limit;) {
+        Out.emplace_back(N, Before | SectorHoles(N));
+        N = TableEntry(mFat, N, Before);
+    }
+    return Out;
+}
+
+void HoleMap::Map() {
+    Header = In(0, kHeaderSize);
+    const unsigned Shift = U16(mBytes, kSectorShiftAt);
+    if (Shift < 7 || Shift > 16)
+        return;
+    mSectorSize = std::size_t{1} << Shift;
+    mMiniCutoff = U32(mBytes, kMiniCutoffAt);
+    // The FAT's sectors: the first 109 listed in the header, the others in a chain of DIFAT
+    // sectors, each listing as many as it holds less one, then the next DIFAT sector.
+    auto AddFat = [this](std::uint32_t N, Holes H) {
+        if (N < kLastSector)
+            mFat.emplace_back(N, H | SectorHoles(N));
+    };
+    for (std::size_t I = 0; I < kDifatInHeader; ++I)
+        AddFat(U32(mBytes, kDifatAt + 4 * I), Header);
+    Holes Difat = Header;
+    std::uint32_t Next = U32(mBytes, kDifatStartAt);
+    for (std::uint32_t Count = U32(mBytes, kDifatCountAt); Count > 0 && Next < kLastSector; --Count) {
+        const std::size_t At = kHeaderSize + std::size_t{Next} * mSectorSize;
+        if (At + mSectorSize > mBytes.size())
+            break;
+        Difat |= SectorHoles(Next);
+        for (std::size_t I = 0; I + 1 < mSectorSize / 4; ++I)
+            AddFat(U32(mBytes, At + 4 * I), Difat);
+        Next = U32(mBytes, At + mSectorSize - 4);
+    }
+    mDirectory = Chain(U32(mBytes, kDirectoryStartAt), Header);
+    mMiniFat = Chain(U32(mBytes, kMiniFatStartAt), Header);
+    mSeen.assign(mDirectory.size() * (mSectorSize / kEntrySize), false);
+    for (const auto& [Sector, H] : mDirectory)
+        Directory |= H;
+    std::vector<std::string> Names;
+    Entry(0, Header, Names, 0);
+}
+
+void HoleMap::Entry(std::uint32_t N, Holes Path, std::vector<std::string>& Names, int Depth) {
+    const std::size_t PerSector = mSectorSize / kEntrySize;
+    if (N >= mSeen.size() || mSeen[N] || Depth > kMaxDepth * 4)
+        return;
+    mSeen[N] = true;
+    const auto& [Sector, Leads] = mDirectory[N / PerSector];
+    const std::size_t At = kHeaderSize + std::size_t{Sector} * mSectorSize + (N % PerSector) * kEntrySize;
+    if (At + kEntrySize > mBytes.size())
+        return;
+    const std::string_view E = mBytes.substr(At, kEntrySize);
+    const Holes Here = Path | Leads | In(At, kEntrySize);
+    const std::size_t NameLength = std::min<std::size_t>(U16(E, kNameLengthAt), kNameLengthAt);
+    const int Type = static_cast<unsigned char>(E[kTypeAt]);
+    const std::uint32_t Start = U32(E, kStartAt);
+    const std::uint64_t Size = U32(E, kSizeAt);
+    // Siblings hang from the same storage; the path that reaches them passes this entry.
+    for (const std::size_t Link : {kLeftAt, kRightAt})
+        if (const std::uint32_t L = U32(E, Link); L != kNoEntry)
+            Entry(L, Here, Names, Depth + 1);
+    if (Type == 5)
+        mMiniStream = Chain(Start, Here);
+    if (N != 0)
+        Names.push_back(Utf16ToCp1252(E.substr(0, NameLength >= 2 ? NameLength - 2 : 0)));
+    if (Type == 2) {
+        Holes H = Here;
+        // Only the bytes of the stream count, not what its last sector holds past them.
+        if (Size >= mMiniCutoff) {
+            std::uint64_t Left = Size;
+            for (const auto& [S, Leading] : Chain(Start, 0)) {
+                if (Left == 0)
+                    break;
+                const std::size_t Used = static_cast<std::size_t>(std::min<std::uint64_t>(Left, mSectorSize));
+                H |= (Leading & ~SectorHoles(S)) | In(kHeaderSize + std::size_t{S} * mSectorSize, Used);
+                Left -= Used;
+            }
+        } else {
+            // Mini sectors lie in the mini stream; their chain is kept in the mini FAT.
+            const std::size_t PerSector = mSectorSize / kMiniSectorSize;
+            std::uint64_t Left = Size;
+            for (std::uint32_t M = Start; M < kLastSector && Left > 0;) {
+                if (M / PerSector >= mMiniStream.size())
+                    break;
+                const auto& [S, Leading] = mMiniStream[M / PerSector];
+                const std::size_t Used =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(Left, kMiniSectorSize));
+                H |= (Leading & ~SectorHoles(S)) |
+                     In(kHeaderSize + std::size_t{S} * mSectorSize + (M % PerSector) * kMiniSectorSize, Used);
+                Left -= Used;
+                M = TableEntry(mMiniFat, M, H);
+            }
+        }
+        Touched[Names] |= H;
+    }
+    if (const std::uint32_t Child = U32(E, kChildAt); (Type == 1 || Type == 5) && Child != kNoEntry)
+        Entry(Child, Here, Names, Depth + 1);
+    if (N != 0)
+        Names.pop_back();
+}
+
+/// The node at a path of names below Root, each name as the file spells it; nil when none.
+StorageNode* NodeAt(StorageNode& Root, const std::vector<std::string>& Path) {
+    StorageNode* Node = &Root;
+    for (const std::string& Name : Path) {
+        const auto It = std::find_if(Node->Children.begin(), Node->Children.end(),
+                                     [&Name](const StorageNode& C) { return C.Name == Name; });
+        if (It == Node->Children.end())
+            return nullptr;
+        Node = &*It;
+    }
+    return Node;
 }
 
 } // namespace
@@ -342,52 +511,37 @@ FileProject ReadChunkedProject(const std::vector<StorageRow>& Rows, std::size_t 
     const std::string Bytes = AssembleChunks(Rows, ChunkSize, Holes);
     if (Holes.empty())
         return ReadAccessProject(ReadCompoundFile(Bytes), Listed);
-    // Which streams lay in the holes at all, then, while that stays cheap, in which hole each.
-    constexpr std::size_t kMaxNamed = 3, kMaxReads = 32;
-    auto Whole = [&Holes]() {
+    constexpr std::size_t kMaxNamed = 3;
+    auto Reason = [&Holes](HoleMap::Holes Set) {
         std::vector<std::string> Whys;
-        for (std::size_t I = 0; I < Holes.size() && I < kMaxNamed; ++I)
-            Whys.push_back(Holes[I].Why);
-        return HoleReason(Whys, Holes.size() - Whys.size());
+        std::size_t More = 0;
+        for (std::size_t I = 0; I < Holes.size(); ++I)
+            if (Set & (HoleMap::Holes{1} << std::min<std::size_t>(I, 63))) {
+                if (Whys.size() < kMaxNamed)
+                    Whys.push_back(Holes[I].Why);
+                else
+                    ++More;
+            }
+        return HoleReason(Whys, More);
     };
     StorageNode Tree;
     try {
         Tree = ReadCompoundFile(Bytes);
     } catch (const AccessFileError&) {
-        Fail("its application objects cannot be read (" + Whole() + ")");
+        Fail("its application objects cannot be read (" + Reason(~HoleMap::Holes{0}) + ")");
     }
-    // The tree read with the holes filled otherwise; nil when it cannot be read at all.
-    auto Other = [&Bytes](const std::vector<ChunkHole>& Filled) -> std::unique_ptr<StorageNode> {
-        try {
-            return std::make_unique<StorageNode>(ReadCompoundFile(Marked(Bytes, Filled)));
-        } catch (const AccessFileError&) {
-            return nullptr;
-        }
-    };
-    std::vector<StorageNode*> Differ;
-    CompareTrees(Tree, Other(Holes).get(), Differ);
-    // A part that the tree lacks where a hole lies may be one of them: what cannot be read says
-    // so too.
-    auto WithHoles = [&Whole](FileProject P) {
-        NoteCause(P, Whole());
-        return P;
-    };
-    if (Differ.empty())
-        return WithHoles(ReadAccessProject(Tree, Listed));
-    std::map<const StorageNode*, std::vector<std::string>> Whys;
-    if (Holes.size() <= kMaxReads)
-        for (const ChunkHole& H : Holes) {
-            std::vector<StorageNode*> One;
-            CompareTrees(Tree, Other({H}).get(), One);
-            for (const StorageNode* Node : One)
-                Whys[Node].push_back(H.Why);
-        }
-    for (StorageNode* Node : Differ) {
-        const auto It = Whys.find(Node);
-        Node->Damage =
-            It == Whys.end() || It->second.size() > kMaxNamed ? Whole() : HoleReason(It->second, 0);
-    }
-    return WithHoles(ReadAccessProject(Tree, Listed));
+    HoleMap Map(Bytes, Holes);
+    Map.Map();
+    if (Map.Header)
+        Fail("its application objects cannot be read (" + Reason(Map.Header) + ")");
+    for (const auto& [Path, Set] : Map.Touched)
+        if (StorageNode* Node = Set ? NodeAt(Tree, Path) : nullptr; Node && Node->Stream)
+            Node->Damage = Reason(Set);
+    FileProject P = ReadAccessProject(Tree, Listed);
+    // A hole in the directory costs the parts whose entries lay in it: what is missing says why.
+    if (Map.Directory)
+        NoteCause(P, Reason(Map.Directory));
+    return P;
 }
 
 StorageNode ReadCompoundFile(std::string_view Bytes) {

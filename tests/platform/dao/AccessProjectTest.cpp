@@ -384,13 +384,16 @@ TEST(AccessProjectTest, AControlListIsKeptWholeWhileItsLengthsAgree) {
         EXPECT_THROW(ParseTypeInfo(Damaged), AccessFileError);
 }
 
-TEST(AccessProjectTest, DamagedCompoundFilesGiveAClearError) {
-    // A compound file as a real writer lays it out, with the project inside.
+namespace {
+
+/// A compound file as a real writer lays it out, with a VBA project of the modules given (name,
+/// source) inside.
+std::string CompoundProject(const std::vector<std::pair<std::string, std::string>>& Modules) {
     gsf_init();
     GsfOutput* Memory = gsf_output_memory_new();
     GsfOutfile* File = gsf_outfile_msole_new(Memory);
-    auto Write = [](GsfOutfile* Parent, const char* Name, const std::string& Data) {
-        GsfOutput* S = gsf_outfile_new_child(Parent, Name, FALSE);
+    auto Write = [](GsfOutfile* Parent, const std::string& Name, const std::string& Data) {
+        GsfOutput* S = gsf_outfile_new_child(Parent, Name.c_str(), FALSE);
         gsf_output_write(S, Data.size(), reinterpret_cast<const guint8*>(Data.data()));
         gsf_output_close(S);
         g_object_unref(S);
@@ -398,20 +401,79 @@ TEST(AccessProjectTest, DamagedCompoundFilesGiveAClearError) {
     GsfOutfile* Vba = GSF_OUTFILE(gsf_outfile_new_child(File, "VBA", TRUE));
     GsfOutfile* Project = GSF_OUTFILE(gsf_outfile_new_child(Vba, "VBAProject", TRUE));
     GsfOutfile* Inner = GSF_OUTFILE(gsf_outfile_new_child(Project, "VBA", TRUE));
-    const std::string Source = "Attribute VB_Name = \"M\"\r\nSub S()\r\nEnd Sub\r\n" + std::string(6000, ' ');
-    Write(Inner, "dir", Compress(DirStream(1252, {{"M", "Stream1", 0, false}})));
-    Write(Inner, "Stream1", Compress(Source));
+    std::vector<Module> List;
+    for (const auto& [Name, Source] : Modules)
+        List.push_back({Name, "S" + Name, 0, false});
+    Write(Inner, "dir", Compress(DirStream(1252, List)));
+    for (const auto& [Name, Source] : Modules)
+        Write(Inner, "S" + Name, Compress(Source));
     for (GsfOutfile* Dir : {Inner, Project, Vba}) {
         gsf_output_close(GSF_OUTPUT(Dir));
         g_object_unref(Dir);
     }
     gsf_output_close(GSF_OUTPUT(File));
     g_object_unref(File);
-    const std::string Bytes(
-        reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(Memory))),
-        static_cast<std::size_t>(gsf_output_size(Memory)));
+    std::string Bytes(reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(Memory))),
+                      static_cast<std::size_t>(gsf_output_size(Memory)));
     g_object_unref(Memory);
+    return Bytes;
+}
 
+} // namespace
+
+TEST(AccessProjectTest, ALostChunkCostsOnlyTheStreamsWhoseSectorsLieInIt) {
+    // A large module (in sectors of its own) and a small one (in the mini stream), cut into
+    // chunks as MSysAccessObjects keeps them.
+    const std::string Large = "Attribute VB_Name = \"Large\"\r\n" + std::string(9000, 'L');
+    const std::string Small = "Attribute VB_Name = \"Small\"\r\n" + std::string(300, 's');
+    const std::string Bytes = CompoundProject({{"Large", Large}, {"Small", Small}});
+    constexpr std::size_t kChunk = 512;
+    auto Rows = [&Bytes](std::size_t Stated, std::size_t Lost) {
+        StorageRow Header;
+        Header.Data = U32(5) + U32(static_cast<std::uint32_t>(Stated));
+        std::vector<StorageRow> Out{Header};
+        for (std::size_t At = 0, N = 1; At < Bytes.size(); At += kChunk, ++N)
+            if (N != Lost) {
+                StorageRow R;
+                R.Id = static_cast<std::int32_t>(N);
+                R.Data = Bytes.substr(At, kChunk);
+                Out.push_back(std::move(R));
+            }
+        return Out;
+    };
+    // A stated length past the last chunk reaches into no stream: no damage.
+    const FileProject Whole = ReadChunkedProject(Rows(Bytes.size() + 120, 0), kChunk);
+    EXPECT_TRUE(Whole.Problems.empty()) << Whole.Problems[0];
+    ASSERT_EQ(Whole.Modules.size(), 2u);
+    // Each chunk that holds a module's source costs that module alone, named with the chunk.
+    const std::size_t LargeAt = Bytes.find(std::string(64, 'L')), SmallAt = Bytes.find(std::string(8, 's'));
+    int Named = 0;
+    for (std::size_t N = 2; N <= Bytes.size() / kChunk; ++N) {
+        const std::size_t Start = (N - 1) * kChunk;
+        const bool InLarge = Start >= LargeAt && Start + kChunk <= LargeAt + 8000;
+        const bool InSmall = Start <= SmallAt && SmallAt + 8 <= Start + kChunk;
+        if (!InLarge && !InSmall)
+            continue;
+        const FileProject P = ReadChunkedProject(Rows(Bytes.size(), N), kChunk);
+        ASSERT_EQ(P.Problems.size(), 1u) << N;
+        EXPECT_NE(P.Problems[0].find("chunk " + std::to_string(N) + " is missing"), std::string::npos)
+            << P.Problems[0];
+        // The small module shares the mini stream with the project's module list.
+        if (InSmall && P.Problems[0].starts_with("its VBA project cannot be read"))
+            continue;
+        EXPECT_TRUE(P.Problems[0].starts_with(std::string("the code of module '") +
+                                              (InLarge ? "Large" : "Small") + "' cannot be read ("))
+            << P.Problems[0];
+        ASSERT_EQ(P.Modules.size(), 1u);
+        EXPECT_EQ(P.Modules[0].Name, InLarge ? "Small" : "Large");
+        ++Named;
+    }
+    EXPECT_GE(Named, 10);
+}
+
+TEST(AccessProjectTest, DamagedCompoundFilesGiveAClearError) {
+    const std::string Source = "Attribute VB_Name = \"M\"\r\nSub S()\r\nEnd Sub\r\n" + std::string(6000, ' ');
+    const std::string Bytes = CompoundProject({{"M", Source}});
     const FileProject Whole = ReadAccessProject(ReadCompoundFile(Bytes));
     ASSERT_EQ(Whole.Modules.size(), 1u);
     EXPECT_EQ(Whole.Modules[0].Code, Source);
