@@ -332,13 +332,9 @@ std::shared_ptr<AccessObject> Application::Reports(const std::string& Name) {
 
 std::vector<std::string> Application::ModuleCode(const std::string& ModuleName) {
     CheckDatabase();
-    for (const auto& [Prefix, Kind] : {std::pair<std::string, int>{"Form_", acForm}, {"Report_", acReport}}) {
-        if (ModuleName.size() <= Prefix.size() || !SameText(ModuleName.substr(0, Prefix.size()), Prefix))
-            continue;
-        const auto* Item =
-            Find(Kind == acForm ? mFiles->Forms : mFiles->Reports, ModuleName.substr(Prefix.size()));
-        if (!Item)
-            continue;
+    bool Form = false;
+    const std::string Name(dao::DesignOfModule(ModuleName, Form));
+    if (const auto* Item = Name.empty() ? nullptr : Find(Form ? mFiles->Forms : mFiles->Reports, Name)) {
         // The code is in the class file beside the layout where the exporter wrote one, else after
         // CodeBehindForm in the layout.
         std::vector<std::string> Code =
@@ -346,8 +342,9 @@ std::vector<std::string> Application::ModuleCode(const std::string& ModuleName) 
                                                : SplitLines(ReadText(Item->CodeFile)));
         if (std::any_of(Code.begin(), Code.end(), [](const std::string& L) { return !Trim(L).empty(); }))
             return Code;
-        throw EOleException(Format("The %s '%s' has no module.", KindName(Kind), Item->Name), acErrNoModule,
-                            kSource);
+        throw EOleException(
+            Format("The %s '%s' has no module.", KindName(Form ? acForm : acReport), Item->Name),
+            acErrNoModule, kSource);
     }
     const auto* Item = Find(mFiles->Modules, ModuleName);
     if (!Item && mFiles->File)

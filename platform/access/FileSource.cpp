@@ -88,7 +88,7 @@ std::vector<std::string> FileSource::Documents(const std::string& Container) con
     std::vector<std::string> Names;
     const dao::CatalogObject* Row = nullptr;
     for (const dao::CatalogObject& O : mData->Objects)
-        if (!Row && O.Type == 3 && SameText(O.Name, Container))
+        if (!Row && O.Type == dao::kContainerObject && SameText(O.Name, Container))
             Row = &O;
     static const std::map<std::string, int> kTypes = {
         {"Forms", dao::kFormObject}, {"Reports", dao::kReportObject}, {"Modules", dao::kModuleObject}};
@@ -116,11 +116,10 @@ std::vector<std::string> FileSource::Documents(const std::string& Container) con
         return Names;
     const std::vector<std::string> FormNames = Documents("Forms"), ReportNames = Documents("Reports");
     for (const dao::FileModule& M : mData->Project.Modules) {
-        const bool Form = M.Name.size() > 5 && SameText(M.Name.substr(0, 5), "Form_");
-        const bool Report = M.Name.size() > 7 && SameText(M.Name.substr(0, 7), "Report_");
-        if ((Form || Report || !M.Class) && !Listed(Names, M.Name) &&
-            !(Form && Listed(FormNames, M.Name.substr(5))) &&
-            !(Report && Listed(ReportNames, M.Name.substr(7))))
+        bool Form = false;
+        const std::string Design(dao::DesignOfModule(M.Name, Form));
+        if ((!Design.empty() || !M.Class) && !Listed(Names, M.Name) &&
+            (Design.empty() || !Listed(Form ? FormNames : ReportNames, Design)))
             Names.push_back(M.Name);
     }
     return Names;
@@ -189,11 +188,10 @@ std::vector<std::string> FileSource::ModuleCode(const std::string& ModuleName) c
         if (std::any_of(Code.begin(), Code.end(), [](const std::string& L) { return !Trim(L).empty(); }))
             return Code;
     }
-    for (const auto& [Prefix, Kind] : {std::pair<std::string, int>{"Form_", acForm}, {"Report_", acReport}}) {
-        if (ModuleName.size() <= Prefix.size() || !SameText(ModuleName.substr(0, Prefix.size()), Prefix))
-            continue;
-        const std::string Name = ModuleName.substr(Prefix.size());
-        const std::vector<std::string> Names = Documents(Kind == acForm ? "Forms" : "Reports");
+    bool Form = false;
+    if (const std::string Name(dao::DesignOfModule(ModuleName, Form)); !Name.empty()) {
+        const int Kind = Form ? acForm : acReport;
+        const std::vector<std::string> Names = Documents(Form ? "Forms" : "Reports");
         if (std::any_of(Names.begin(), Names.end(),
                         [&Name](const std::string& N) { return SameText(N, Name); }) &&
             ProblemWith(ModuleName, acModule).empty())

@@ -340,6 +340,7 @@ private:
     // A directory entry: its name in UTF-16 (64 bytes) and that name's length in bytes with the
     // terminating zero, its type (1 storage, 2 stream, 5 root), the left and right siblings and
     // first child (entry numbers), then its first sector and size.
+    static constexpr int kStorageEntry = 1, kStreamEntry = 2, kRootEntry = 5;
     static constexpr std::size_t kEntrySize = 128, kNameLengthAt = 64, kTypeAt = 66, kLeftAt = 68,
                                  kRightAt = 72, kChildAt = 76, kStartAt = 116, kSizeAt = 120;
     static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
@@ -450,11 +451,11 @@ void HoleMap::Entry(std::uint32_t N, Holes Path, std::vector<std::string>& Names
     for (const std::size_t Link : {kLeftAt, kRightAt})
         if (const std::uint32_t L = U32(E, Link); L != kNoEntry)
             Entry(L, Here, Names, Depth + 1);
-    if (Type == 5)
+    if (Type == kRootEntry)
         mMiniStream = Chain(Start, Here);
     if (N != 0)
         Names.push_back(Utf16ToCp1252(E.substr(0, NameLength >= 2 ? NameLength - 2 : 0)));
-    if (Type == 2) {
+    if (Type == kStreamEntry) {
         Holes H = Here;
         // Only the bytes of the stream count, not what its last sector holds past them.
         if (Size >= mMiniCutoff) {
@@ -484,7 +485,8 @@ void HoleMap::Entry(std::uint32_t N, Holes Path, std::vector<std::string>& Names
         }
         Touched[Names] |= H;
     }
-    if (const std::uint32_t Child = U32(E, kChildAt); (Type == 1 || Type == 5) && Child != kNoEntry)
+    if (const std::uint32_t Child = U32(E, kChildAt);
+        (Type == kStorageEntry || Type == kRootEntry) && Child != kNoEntry)
         Entry(Child, Here, Names, Depth + 1);
     if (N != 0)
         Names.pop_back();
@@ -615,14 +617,14 @@ StorageNode StorageTree(const std::vector<StorageRow>& Rows) {
             const StorageRow& R = *It->second;
             StorageNode Child;
             Child.Name = R.Name;
-            Child.Stream = R.Type == 2;
+            Child.Stream = R.Type == kStreamRow;
             if (Child.Stream) {
                 Child.Data = R.Data;
                 Child.Damage = R.Damage;
             }
             Budget.Take(Child.Data.size());
             P.Node->Children.push_back(std::move(Child));
-            if (R.Type == 1)
+            if (R.Type == kStorageRow)
                 Queue.push_back({R.Id, &P.Node->Children.back(), P.Depth + 1});
         }
     }
@@ -922,9 +924,8 @@ void AddLegacyObjects(const std::vector<LegacyObject>& Objects, FileProject& P) 
     for (const LegacyObject& O : Objects) {
         const bool Layout = O.Kind != LegacyObject::Module;
         const char* Kind = O.Kind == LegacyObject::Form ? "form" : "report";
-        const std::string ModuleName = O.Kind == LegacyObject::Form     ? "Form_" + O.Name
-                                       : O.Kind == LegacyObject::Report ? "Report_" + O.Name
-                                                                        : O.Name;
+        const std::string ModuleName =
+            Layout ? DesignModuleName(O.Kind == LegacyObject::Form, O.Name) : O.Name;
         if (!O.Code.empty() && !Has(P.Modules, ModuleName)) {
             try {
                 P.Modules.push_back({ModuleName, Layout, LegacyModuleSource(O.Code)});

@@ -55,6 +55,10 @@ struct StorageNode {
     const StorageNode* Find(std::string_view Path) const;
 };
 
+/// MSysAccessStorage's Type of a storage row and of a stream row.
+constexpr int kStorageRow = 1;
+constexpr int kStreamRow = 2;
+
 /// One row of MSysAccessObjects or MSysAccessStorage, raw.
 struct StorageRow {
     std::int32_t Id = 0;
@@ -91,6 +95,10 @@ struct ChunkHole {
 /// than a chunk holds is left out: it costs only what lies in its place.
 std::string AssembleChunks(const std::vector<StorageRow>& Rows, std::size_t ChunkSize,
                            std::vector<ChunkHole>& Holes);
+
+/// Bytes of the compound file that each chunk row of MSysAccessObjects holds, by the Jet version.
+constexpr std::size_t kJet3Chunk = 241;
+constexpr std::size_t kJet4Chunk = 3992;
 
 /// The project that the chunks of MSysAccessObjects hold. Access leaves out chunks of zeros, so a
 /// hole costs nothing by itself: the file is read again with its holes filled with other bytes,
@@ -161,6 +169,11 @@ FileProject ReadAccessProject(const StorageNode& Root, const ListedObjects& List
 /// Adds Cause to the reason of every note of P that does not yet say what damage it comes from:
 /// what made the parts they name unreadable.
 void NoteCause(FileProject& P, const std::string& Cause);
+
+/// MSysModules2's Type of its rows (see the layout above).
+constexpr int kLegacyFormModule = 32768;
+constexpr int kLegacyReportModule = 32772;
+constexpr int kLegacyStandardModule = 32775;
 
 /// A form, report or standard module as the Access 95 layout keeps it.
 struct LegacyObject {

@@ -291,7 +291,11 @@ private:
     bool ReadRows(const std::string& Name, unsigned long Page, TableRows& Rows, bool LongBinary = false,
                   std::vector<std::string>* RowDamage = nullptr, std::vector<std::string>* Lost = nullptr);
     FileProject ReadProject(const std::vector<CatalogObject>& Objects);
-    void ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FileProject& P);
+    /// Alone: no table of the later layouts gave the project; MSysModules2 and MSysObjects hold all.
+    void ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FileProject& P, bool Alone);
+    /// Names each form, report and module of the catalogue that the Access 95 layout lost.
+    void NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<std::string>& Lost,
+                          FileProject& P);
 
     MdbHandle* mMdb;
     bool mJet4;
@@ -473,7 +477,7 @@ void Reader::ReadCatalog(std::vector<CatalogObject>& Objects) {
 }
 
 void Reader::ReadDefinition(CatalogObject& O) {
-    Table T(mMdb, O.Name, static_cast<unsigned long>(O.Id) & 0x00FFFFFF, mPageCount);
+    Table T(mMdb, O.Name, O.DefinitionPage(), mPageCount);
     T.CheckPages(mPages, false);
     O.HasDefinition = true;
     O.RecordCount = T.Def()->num_rows;
@@ -554,7 +558,7 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
     bool Read = false, Unreadable = false;
     for (const char* Name : {"MSysAccessStorage", "MSysAccessObjects"}) {
         const auto Source = std::find_if(Objects.begin(), Objects.end(), [Name](const CatalogObject& O) {
-            return O.Type == 1 && O.Name == Name;
+            return O.Type == kTableObject && O.Name == Name;
         });
         if (Source == Objects.end())
             continue;
@@ -567,14 +571,14 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
         try {
             TableRows Rows;
             std::vector<std::string> Damage;
-            ReadRows(Source->Name, static_cast<unsigned long>(Source->Id) & 0x00FFFFFF, Rows, true, &Damage,
-                     &Lost);
+            ReadRows(Source->Name, Source->DefinitionPage(), Rows, true, &Damage, &Lost);
             if (Rows.Rows.empty() && Lost.empty())
                 continue;
             const std::vector<StorageRow> Storage = StorageRows(Rows, Damage);
             Rows = {};
-            P = Source->Name == "MSysAccessStorage" ? ReadAccessProject(StorageTree(Storage), Listed)
-                                                    : ReadChunkedProject(Storage, mJet4 ? 3992 : 241, Listed);
+            P = Source->Name == "MSysAccessStorage"
+                    ? ReadAccessProject(StorageTree(Storage), Listed)
+                    : ReadChunkedProject(Storage, mJet4 ? kJet4Chunk : kJet3Chunk, Listed);
         } catch (const AccessFileError& E) {
             P.Problems.push_back(E.what());
         } catch (const Failure& F) {
@@ -589,18 +593,18 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
     // catalogue row damaged, or every row of it lost) nothing of them is known, not even that a
     // form has no code. Files of the Access 95 layout keep them in MSysObjects and MSysModules2.
     const bool Legacy = std::any_of(Objects.begin(), Objects.end(), [](const CatalogObject& O) {
-        return O.Type == 1 && O.Name == "MSysModules2";
+        return O.Type == kTableObject && O.Name == "MSysModules2";
     });
     if (!Read && !Unreadable && (mJet4 || (!Legacy && mLegacyDesigns.empty())) && Listed.Code)
         P.Problems.push_back("the table that holds its forms, reports and modules is missing (the file is "
                              "damaged: its catalogue lists them, but no table MSysAccessStorage or "
                              "MSysAccessObjects holds them)");
     P.Problems.insert(P.Problems.begin(), mStoreProblems.begin(), mStoreProblems.end());
-    ReadLegacyObjects(Objects, P);
+    ReadLegacyObjects(Objects, P, !Read && Legacy);
     return P;
 }
 
-void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FileProject& P) {
+void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FileProject& P, bool Alone) {
     // The modules of MSysModules2 count where the VBA project did not give them.
     const auto ProjectNote = [](const std::string& Problem) {
         return Problem.starts_with("its VBA project");
@@ -610,13 +614,12 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
     bool ReadWhole = false;
     std::vector<LegacyObject> Legacy;
     const auto Table = std::find_if(Objects.begin(), Objects.end(), [](const CatalogObject& O) {
-        return O.Type == 1 && O.HasDefinition && O.Name == "MSysModules2";
+        return O.Type == kTableObject && O.HasDefinition && O.Name == "MSysModules2";
     });
     if (Table != Objects.end()) {
         try {
             TableRows Rows;
-            ReadRows(Table->Name, static_cast<unsigned long>(Table->Id) & 0x00FFFFFF, Rows, true, nullptr,
-                     &Lost);
+            ReadRows(Table->Name, Table->DefinitionPage(), Rows, true, nullptr, &Lost);
             auto Column = [&Rows](const char* Name) {
                 for (std::size_t I = 0; I < Rows.Columns.size(); ++I)
                     if (SameText(Rows.Columns[I].first, Name))
@@ -638,12 +641,14 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
                 const int Kind = TypeValue.IsNull() ? 0 : static_cast<int>(TypeValue.AsInteger());
                 LegacyObject O;
                 O.Name = VarToStr(Row[static_cast<std::size_t>(Name)]);
-                const char* Prefix = Kind == 32768 ? "Form_" : "Report_";
-                if (Kind == 32775)
+                const std::string_view Prefix =
+                    Kind == kLegacyFormModule ? kFormModulePrefix : kReportModulePrefix;
+                if (Kind == kLegacyStandardModule)
                     O.Kind = LegacyObject::Module;
-                else if ((Kind == 32768 || Kind == 32772) && O.Name.rfind(Prefix, 0) == 0) {
-                    O.Kind = Kind == 32768 ? LegacyObject::Form : LegacyObject::Report;
-                    O.Name.erase(0, std::strlen(Prefix));
+                else if ((Kind == kLegacyFormModule || Kind == kLegacyReportModule) &&
+                         O.Name.starts_with(Prefix)) {
+                    O.Kind = Kind == kLegacyFormModule ? LegacyObject::Form : LegacyObject::Report;
+                    O.Name.erase(0, Prefix.size());
                 } else
                     continue;
                 O.Code = Bytes(Row[static_cast<std::size_t>(Module)]);
@@ -676,9 +681,43 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
         }
     if (!mLegacyFailure.empty())
         Lost = {mLegacyFailure};
+    if (Alone) {
+        NameLegacyLosses(Objects, Lost, P);
+        return;
+    }
     if (Needed && !Lost.empty())
         P.Problems.push_back("its VBA project cannot be read whole from MSysModules2 (" +
                              LostRows("MSysModules2", Lost) + ")");
+}
+
+void Reader::NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<std::string>& Lost,
+                              FileProject& P) {
+    // In the Access 95 layout a form or report without code keeps its design in MSysObjects; one
+    // with code keeps design and code in its row of MSysModules2. A form the catalogue lists that
+    // neither gave lost its row: its code and design are named. A form without code is not.
+    const std::string Why = Lost.empty() ? std::string("the file is damaged: MSysModules2 holds no row of it")
+                                         : LostRows("MSysModules2", Lost);
+    auto Has = [](const auto& Items, const std::string& Name) {
+        return std::any_of(Items.begin(), Items.end(),
+                           [&Name](const auto& I) { return SameText(I.Name, Name); });
+    };
+    auto Named = [&P](const std::string& Quoted) {
+        return std::any_of(P.Problems.begin(), P.Problems.end(),
+                           [&Quoted](const std::string& N) { return N.find(Quoted) != std::string::npos; });
+    };
+    for (const CatalogObject& O : Objects) {
+        if (O.Type == kModuleObject && !Has(P.Modules, O.Name) && !Named("'" + O.Name + "'"))
+            P.Problems.push_back(Format("the code of module '%s' cannot be read (%s)", O.Name, Why));
+        if (O.Type != kFormObject && O.Type != kReportObject)
+            continue;
+        const bool Form = O.Type == kFormObject;
+        const std::string Module = DesignModuleName(Form, O.Name);
+        if (Has(Form ? P.Forms : P.Reports, O.Name) || Named("'" + O.Name + "'") || Has(P.Modules, Module))
+            continue;
+        P.Problems.push_back(
+            Format("the design of the %s '%s' cannot be read (%s)", Form ? "form" : "report", O.Name, Why));
+        P.Problems.push_back(Format("the code of module '%s' cannot be read (%s)", Module, Why));
+    }
 }
 
 void Reader::Run(SnapshotWriter& W) {
@@ -686,7 +725,7 @@ void Reader::Run(SnapshotWriter& W) {
     ReadCatalog(Objects);
     std::vector<TableRows> Tables;
     for (CatalogObject& O : Objects) {
-        if (O.Type != 1)
+        if (O.Type != kTableObject)
             continue;
         if (IsStoreTable(O.Name)) {
             try {
@@ -708,7 +747,7 @@ void Reader::Run(SnapshotWriter& W) {
             for (const char* System : {"MSysQueries", "MSysIMEXSpecs", "MSysIMEXColumns"})
                 if (O.Name == System) {
                     TableRows Rows;
-                    if (ReadRows(O.Name, static_cast<unsigned long>(O.Id) & 0x00FFFFFF, Rows))
+                    if (ReadRows(O.Name, O.DefinitionPage(), Rows))
                         Tables.push_back(std::move(Rows));
                 }
         } catch (const Failure& F) {

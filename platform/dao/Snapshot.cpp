@@ -1,9 +1,23 @@
 #include "platform/dao/Snapshot.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <charconv>
 #include <cstring>
 
 namespace dao {
+
+std::string DesignModuleName(bool Form, std::string_view Name) {
+    return std::string(Form ? kFormModulePrefix : kReportModulePrefix) + std::string(Name);
+}
+
+std::string_view DesignOfModule(std::string_view Module, bool& Form) {
+    for (const std::string_view Prefix : {kFormModulePrefix, kReportModulePrefix})
+        if (Module.size() > Prefix.size() && SameText(Module.substr(0, Prefix.size()), Prefix)) {
+            Form = Prefix == kFormModulePrefix;
+            return Module.substr(Prefix.size());
+        }
+    return {};
+}
 
 namespace {
 

@@ -71,6 +71,8 @@ struct ColumnInfo {
 };
 
 /// MSysObjects' Type of the objects that the reader and the Access service look for.
+constexpr int kTableObject = 1;
+constexpr int kContainerObject = 3;
 constexpr int kQueryObject = 5;
 constexpr int kFormObject = -32768;
 constexpr int kReportObject = -32764;
@@ -94,6 +96,9 @@ struct CatalogObject {
     bool HasDefinition = false;
     /// Why the object's definition or stored properties cannot be read whole; empty when they can.
     std::string Damage;
+
+    /// The page of the table's definition: the low 24 bits of its Id (the high bits are flags).
+    unsigned long DefinitionPage() const { return static_cast<unsigned long>(Id) & 0x00FFFFFF; }
 
     /// The block of stored properties with that name, or nil.
     const PropertyBlock* Block(std::string_view BlockName) const;
@@ -122,6 +127,14 @@ struct FileControl {
     std::string Name;
     int Type = 0;
 };
+
+/// The module of a form or report is named after it with a prefix ("Form_Orders").
+constexpr std::string_view kFormModulePrefix = "Form_";
+constexpr std::string_view kReportModulePrefix = "Report_";
+std::string DesignModuleName(bool Form, std::string_view Name);
+/// The name of the form (Form set) or report whose module Module is, by the prefix in any letter
+/// case; empty when Module is neither's.
+std::string_view DesignOfModule(std::string_view Module, bool& Form);
 
 /// A form or report as the database file holds its design.
 struct FileDesign {

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 
 namespace fs = std::filesystem;
 using namespace msaccess;
@@ -722,4 +723,35 @@ TEST(FileSourceTest, FormsThatHoldActiveXControlsAreReadWhole) {
                                  "CommandButton\nlabStartInfo/Label\n"))
         << Wizard.at("Form_ACLibRepositoryTreeForm");
     EXPECT_NE(Wizard.at("Form_ACLibImportWizardForm").find("/CommandButton\n"), std::string::npos);
+}
+
+TEST(FileSourceTest, CodeKeptOnlyInMSysModules2IsNeverLostUnnamed) {
+    // DatePicker-2003.mdb keeps its code only in MSysModules2 (definition on page 21), one row
+    // per module; a form with code keeps its design in the same row. Each row flagged deleted or
+    // damaged costs what it held, named with the reason: the form's design and code, never as
+    // "has no module"; a row that holds no code costs nothing, and nothing else is named.
+    TempDir Dir;
+    const std::string Original = CopyAlone(Dir, "datepicker/DatePicker-2003.mdb");
+    const std::string Data = ReadFile(Original);
+    const auto Expected = Objects(Original, Dir);
+    ASSERT_EQ(Unread(Expected), 0);
+    const std::vector<std::size_t> Rows = TablePages(Data, 21);
+    ASSERT_EQ(Rows.size(), 1u);
+    for (const unsigned Bits : {0x8000u, 0x0001u}) {
+        std::vector<std::string> Named;
+        for (std::size_t R = 0; R < U16At(Data, Rows[0] * 2048 + 8); ++R) {
+            const auto Read = Objects(
+                WriteCopy(Dir, "row", "DatePicker-2003.mdb", FlipRowFlags(Data, Rows[0], R, Bits)), Dir);
+            for (const std::string& Name : NamedLosses(Read, Expected)) {
+                EXPECT_NE(Read.at(Name).find("MSysModules2"), std::string::npos) << Read.at(Name);
+                Named.push_back(Name);
+            }
+        }
+        // Every form and report with its code, and the standard module; a row flagged deleted costs
+        // one each, a damaged row offset also the row before it.
+        const std::set<std::string> Once(Named.begin(), Named.end());
+        EXPECT_EQ(Once, (std::set<std::string>{"Form_DatePicker", "Form_people (sample form)",
+                                               "mdlDatePicker", "Report_people (sample report)"}));
+        EXPECT_TRUE(Bits != 0x8000 || Named.size() == Once.size());
+    }
 }
