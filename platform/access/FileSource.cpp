@@ -126,29 +126,24 @@ std::vector<std::string> FileSource::Documents(const std::string& Container) con
 }
 
 std::string FileSource::ProblemWith(const std::string& Name, int Kind) const {
-    // The reader's notes name the module or design they concern ("the design of the form 'X'
-    // cannot be read (why)"), or concern all the modules ("its VBA project ..."), all the forms
-    // or reports ("the list of forms ..."), or everything of the file's application objects.
-    const std::vector<std::string>& Problems = mData->Project.Problems;
-    const std::string Named = "'" + Name + "' cannot be read (";
-    for (const std::string& P : Problems)
-        if (const std::size_t At = P.find(Named); At != std::string::npos && P.back() == ')')
-            return P.substr(At + Named.size(), P.size() - 1 - At - Named.size());
-    for (const std::string& P : Problems)
-        if (P.find("'" + Name + "'") != std::string::npos)
-            return P;
-    const char* Scope = Kind == acForm     ? "the list of forms"
-                        : Kind == acReport ? "the list of reports"
-                                           : nullptr;
-    for (const std::string& P : Problems) {
-        if (P.starts_with("the design of ") || P.starts_with("the code of module "))
-            continue;
-        const bool Modules = P.starts_with("its VBA project");
-        const bool Designs = P.starts_with("the list of ");
-        const bool Both = P.starts_with("the list of forms and reports");
-        if ((!Modules && !Designs) || (Modules && Kind == acModule) ||
-            (Scope && (Both || P.starts_with(Scope))))
-            return P;
+    // The reader's notes concern one design or module by kind and name, or all the modules (the
+    // VBA project), all the forms or reports (their lists), or everything of the file's
+    // application objects. A note on one object answers for that object alone, with its reason.
+    using dao::FileProblem;
+    const FileProblem::Subjects Subject = Kind == acForm     ? FileProblem::Form
+                                          : Kind == acReport ? FileProblem::Report
+                                                             : FileProblem::Module;
+    const std::vector<FileProblem>& Problems = mData->Project.Problems;
+    for (const FileProblem& P : Problems)
+        if (P.Subject == Subject && SameText(P.Name, Name))
+            return P.Reason.empty() ? P.Sentence() : P.Reason;
+    for (const FileProblem& P : Problems) {
+        const bool One =
+            !P.Name.empty() && (P.Subject == FileProblem::Form || P.Subject == FileProblem::Report ||
+                                P.Subject == FileProblem::Module);
+        const bool All = P.Subject == FileProblem::StoreTable || P.Subject == FileProblem::Objects;
+        if (!One && (All || P.Subject == Subject || (P.Subject == FileProblem::Designs && Kind != acModule)))
+            return P.Sentence();
     }
     return {};
 }

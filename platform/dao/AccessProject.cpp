@@ -135,20 +135,20 @@ std::string Convert(std::string_view Text, const char* From) {
     return Out;
 }
 
-void ReadDesigns(const StorageNode& Root, const char* Folder, const char* Kind, bool Listed,
-                 std::vector<FileDesign>& Designs, std::vector<std::string>& Problems) {
+void ReadDesigns(const StorageNode& Root, const char* Folder, FileProblem::Subjects Kind, bool Listed,
+                 std::vector<FileDesign>& Designs, FileProject& P) {
     const StorageNode* Storage = Root.Child(Folder);
     const StorageNode* Dir = Storage ? Storage->Child("DirData") : nullptr;
     if (!Dir || !Dir->Stream) {
         if (Listed)
-            Problems.push_back(Format("the list of %ss is missing", Kind));
+            P.Note(Kind, {}, {}, "is missing");
         return;
     }
     std::vector<std::pair<std::string, std::uint32_t>> Entries;
     try {
         Entries = ParseDirData(Dir->Bytes());
     } catch (const AccessFileError& E) {
-        Problems.push_back(Format("the list of %ss is damaged (%s)", Kind, E.what()));
+        P.Note(Kind, {}, E.what(), "is damaged");
         return;
     }
     for (const auto& [Name, Number] : Entries) {
@@ -162,7 +162,7 @@ void ReadDesigns(const StorageNode& Root, const char* Folder, const char* Kind, 
             D.Controls = ParseTypeInfo(Info->Bytes());
             Designs.push_back(std::move(D));
         } catch (const AccessFileError& E) {
-            Problems.push_back(Format("the design of the %s '%s' cannot be read (%s)", Kind, Name, E.what()));
+            P.Note(Kind, Name, E.what());
         }
     }
 }
@@ -859,7 +859,7 @@ FileProject ReadAccessProject(const StorageNode& Root, const ListedObjects& List
     FileProject P;
     const StorageNode* Vba = Root.Find("VBA/VBAProject/VBA");
     if (!Vba && Listed.Code)
-        P.Problems.push_back("its VBA project is missing");
+        P.Note(FileProblem::Module, {}, {}, "is missing");
     if (Vba) {
         try {
             const StorageNode* DirStream = Vba->Child("dir");
@@ -883,33 +883,30 @@ FileProject ReadAccessProject(const StorageNode& Root, const ListedObjects& List
                     }
                     Module.Code = CodePageToCp1252(DecompressVba(Stream->Data, M.TextOffset), Dir.CodePage);
                 } catch (const AccessFileError& E) {
-                    P.Problems.push_back(
-                        Format("the code of module '%s' cannot be read (%s)", Module.Name, E.what()));
+                    P.Note(FileProblem::Module, Module.Name, E.what());
                     continue;
                 }
                 P.Modules.push_back(std::move(Module));
             }
             if (NoSource)
-                P.Problems.push_back("its VBA project holds no source code (a compiled-only MDE or ACCDE "
-                                     "file): its modules cannot be read");
+                P.Note(
+                    FileProblem::Module, {}, {},
+                    "holds no source code (a compiled-only MDE or ACCDE file): its modules cannot be read");
         } catch (const AccessFileError& E) {
-            P.Problems.push_back(Format("its VBA project cannot be read (%s)", E.what()));
+            P.Note(FileProblem::Module, {}, E.what());
         }
     }
-    ReadDesigns(Root, "Forms", "form", Listed.Forms, P.Forms, P.Problems);
-    ReadDesigns(Root, "Reports", "report", Listed.Reports, P.Reports, P.Problems);
+    ReadDesigns(Root, "Forms", FileProblem::Form, Listed.Forms, P.Forms, P);
+    ReadDesigns(Root, "Reports", FileProblem::Report, Listed.Reports, P.Reports, P);
     return P;
 }
 
 void NoteCause(FileProject& P, const std::string& Cause) {
-    for (std::string& Problem : P.Problems) {
-        if (Problem.find("the file is damaged") != std::string::npos)
-            continue;
-        if (!Problem.empty() && Problem.back() == ')')
-            Problem.insert(Problem.size() - 1, "; " + Cause);
-        else
-            Problem += " (" + Cause + ")";
-    }
+    for (FileProblem& Problem : P.Problems)
+        if (!Problem.FileDamaged) {
+            Problem.Reason += (Problem.Reason.empty() ? "" : "; ") + Cause;
+            Problem.FileDamaged = true;
+        }
 }
 
 void AddLegacyObjects(const std::vector<LegacyObject>& Objects, FileProject& P) {
@@ -918,31 +915,31 @@ void AddLegacyObjects(const std::vector<LegacyObject>& Objects, FileProject& P) 
                            [&Name](const auto& I) { return SameText(I.Name, Name); });
     };
     // What the project could not give and is given here is not lost.
-    auto Found = [&P](const std::string& Note) {
-        std::erase_if(P.Problems, [&Note](const std::string& Problem) { return Problem.starts_with(Note); });
+    auto Found = [&P](FileProblem::Subjects Subject, const std::string& Name) {
+        std::erase_if(P.Problems,
+                      [&](const FileProblem& N) { return N.Subject == Subject && N.Name == Name; });
     };
     for (const LegacyObject& O : Objects) {
         const bool Layout = O.Kind != LegacyObject::Module;
-        const char* Kind = O.Kind == LegacyObject::Form ? "form" : "report";
+        const FileProblem::Subjects Kind =
+            O.Kind == LegacyObject::Form ? FileProblem::Form : FileProblem::Report;
         const std::string ModuleName =
             Layout ? DesignModuleName(O.Kind == LegacyObject::Form, O.Name) : O.Name;
         if (!O.Code.empty() && !Has(P.Modules, ModuleName)) {
             try {
                 P.Modules.push_back({ModuleName, Layout, LegacyModuleSource(O.Code)});
-                Found("the code of module '" + ModuleName + "' cannot be read (");
+                Found(FileProblem::Module, ModuleName);
             } catch (const AccessFileError& E) {
-                P.Problems.push_back(
-                    Format("the code of module '%s' cannot be read (%s)", ModuleName, E.what()));
+                P.Note(FileProblem::Module, ModuleName, E.what());
             }
         }
         std::vector<FileDesign>& Designs = O.Kind == LegacyObject::Form ? P.Forms : P.Reports;
         if (Layout && !O.TypeInfo.empty() && !Has(Designs, O.Name)) {
             try {
                 Designs.push_back({O.Name, ParseTypeInfo(O.TypeInfo)});
-                Found(Format("the design of the %s '%s' cannot be read (", Kind, O.Name));
+                Found(Kind, O.Name);
             } catch (const AccessFileError& E) {
-                P.Problems.push_back(
-                    Format("the design of the %s '%s' cannot be read (%s)", Kind, O.Name, E.what()));
+                P.Note(Kind, O.Name, E.what());
             }
         }
     }

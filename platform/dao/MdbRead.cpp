@@ -304,8 +304,9 @@ private:
     PageFile mPages;
     /// The controls of forms and reports without code in the Access 95 layout (MSysObjects' Lv).
     std::vector<LegacyObject> mLegacyDesigns;
-    /// What of the tables that hold forms, reports and code could not be read.
-    std::vector<std::string> mStoreProblems;
+    /// What of the tables that hold forms, reports and code could not be read, found while the
+    /// catalogue was read: they open the project's notes.
+    FileProject mStoreProblems;
     /// Why the definition of MSysModules2 cannot be read: it costs only modules that the VBA
     /// project does not give.
     std::string mLegacyFailure;
@@ -467,8 +468,7 @@ void Reader::ReadCatalog(std::vector<CatalogObject>& Objects) {
                     mLegacyDesigns.push_back(
                         {Form ? LegacyObject::Form : LegacyObject::Report, O.Name, {}, std::move(Data)});
             } catch (const Failure& F) {
-                mStoreProblems.push_back(Format("the design of the %s '%s' cannot be read (%s)",
-                                                Form ? "form" : "report", O.Name, F.Message));
+                mStoreProblems.Note(Form ? FileProblem::Form : FileProblem::Report, O.Name, F.Message);
             }
         }
         Objects.push_back(std::move(O));
@@ -580,9 +580,9 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
                     ? ReadAccessProject(StorageTree(Storage), Listed)
                     : ReadChunkedProject(Storage, mJet4 ? kJet4Chunk : kJet3Chunk, Listed);
         } catch (const AccessFileError& E) {
-            P.Problems.push_back(E.what());
+            P.Note(FileProblem::Objects, {}, {}, E.what());
         } catch (const Failure& F) {
-            P.Problems.push_back(Format("its table %s cannot be read (%s)", Source->Name, F.Message));
+            P.Note(FileProblem::StoreTable, Source->Name, F.Message);
         }
         if (!Lost.empty())
             NoteCause(P, LostRows(Source->Name, Lost));
@@ -596,18 +596,19 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
         return O.Type == kTableObject && O.Name == "MSysModules2";
     });
     if (!Read && !Unreadable && (mJet4 || (!Legacy && mLegacyDesigns.empty())) && Listed.Code)
-        P.Problems.push_back("the table that holds its forms, reports and modules is missing (the file is "
-                             "damaged: its catalogue lists them, but no table MSysAccessStorage or "
-                             "MSysAccessObjects holds them)");
-    P.Problems.insert(P.Problems.begin(), mStoreProblems.begin(), mStoreProblems.end());
+        P.Note(FileProblem::StoreTable, {},
+               "the file is damaged: its catalogue lists them, but no table MSysAccessStorage or "
+               "MSysAccessObjects holds them",
+               "is missing");
+    P.Problems.insert(P.Problems.begin(), mStoreProblems.Problems.begin(), mStoreProblems.Problems.end());
     ReadLegacyObjects(Objects, P, !Read && Legacy);
     return P;
 }
 
 void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FileProject& P, bool Alone) {
     // The modules of MSysModules2 count where the VBA project did not give them.
-    const auto ProjectNote = [](const std::string& Problem) {
-        return Problem.starts_with("its VBA project");
+    const auto ProjectNote = [](const FileProblem& Problem) {
+        return Problem.Subject == FileProblem::Module && Problem.Name.empty();
     };
     const bool Needed = P.Modules.empty() || std::any_of(P.Problems.begin(), P.Problems.end(), ProjectNote);
     std::vector<std::string> Lost;
@@ -670,13 +671,13 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
     // and reports' designs only.
     if (Supplied && ReadWhole)
         for (auto It = P.Problems.begin(); It != P.Problems.end();) {
-            if (It->starts_with("its VBA project")) {
+            if (ProjectNote(*It)) {
                 It = P.Problems.erase(It);
                 continue;
             }
-            if (!It->starts_with("the design of ") && !It->starts_with("the code of module ") &&
-                !It->starts_with("the list of "))
-                *It = "the list of forms and reports cannot be read (" + *It + ")";
+            if (It->Subject != FileProblem::Form && It->Subject != FileProblem::Report &&
+                It->Subject != FileProblem::Module && It->Subject != FileProblem::Designs)
+                *It = {FileProblem::Designs, {}, "cannot be read", It->Sentence(), It->FileDamaged};
             ++It;
         }
     if (!mLegacyFailure.empty())
@@ -686,8 +687,8 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
         return;
     }
     if (Needed && !Lost.empty())
-        P.Problems.push_back("its VBA project cannot be read whole from MSysModules2 (" +
-                             LostRows("MSysModules2", Lost) + ")");
+        P.Note(FileProblem::Module, {}, LostRows("MSysModules2", Lost),
+               "cannot be read whole from MSysModules2");
 }
 
 void Reader::NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<std::string>& Lost,
@@ -701,22 +702,23 @@ void Reader::NameLegacyLosses(const std::vector<CatalogObject>& Objects, const s
         return std::any_of(Items.begin(), Items.end(),
                            [&Name](const auto& I) { return SameText(I.Name, Name); });
     };
-    auto Named = [&P](const std::string& Quoted) {
-        return std::any_of(P.Problems.begin(), P.Problems.end(),
-                           [&Quoted](const std::string& N) { return N.find(Quoted) != std::string::npos; });
+    auto Named = [&P](FileProblem::Subjects Subject, const std::string& Name) {
+        return std::any_of(P.Problems.begin(), P.Problems.end(), [&](const FileProblem& N) {
+            return N.Subject == Subject && SameText(N.Name, Name);
+        });
     };
     for (const CatalogObject& O : Objects) {
-        if (O.Type == kModuleObject && !Has(P.Modules, O.Name) && !Named("'" + O.Name + "'"))
-            P.Problems.push_back(Format("the code of module '%s' cannot be read (%s)", O.Name, Why));
+        if (O.Type == kModuleObject && !Has(P.Modules, O.Name) && !Named(FileProblem::Module, O.Name))
+            P.Note(FileProblem::Module, O.Name, Why);
         if (O.Type != kFormObject && O.Type != kReportObject)
             continue;
         const bool Form = O.Type == kFormObject;
+        const FileProblem::Subjects Kind = Form ? FileProblem::Form : FileProblem::Report;
         const std::string Module = DesignModuleName(Form, O.Name);
-        if (Has(Form ? P.Forms : P.Reports, O.Name) || Named("'" + O.Name + "'") || Has(P.Modules, Module))
+        if (Has(Form ? P.Forms : P.Reports, O.Name) || Named(Kind, O.Name) || Has(P.Modules, Module))
             continue;
-        P.Problems.push_back(
-            Format("the design of the %s '%s' cannot be read (%s)", Form ? "form" : "report", O.Name, Why));
-        P.Problems.push_back(Format("the code of module '%s' cannot be read (%s)", Module, Why));
+        P.Note(Kind, O.Name, Why);
+        P.Note(FileProblem::Module, Module, Why);
     }
 }
 
@@ -735,7 +737,7 @@ void Reader::Run(SnapshotWriter& W) {
                 if (O.Name == "MSysModules2")
                     mLegacyFailure = F.Message;
                 else
-                    mStoreProblems.push_back(Format("its table %s cannot be read (%s)", O.Name, F.Message));
+                    mStoreProblems.Note(FileProblem::StoreTable, O.Name, F.Message);
             }
             continue;
         }

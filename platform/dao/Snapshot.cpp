@@ -10,6 +10,51 @@ std::string DesignModuleName(bool Form, std::string_view Name) {
     return std::string(Form ? kFormModulePrefix : kReportModulePrefix) + std::string(Name);
 }
 
+namespace {
+
+constexpr char kSubjectLetters[] = "FRDMTQSO"; // by FileProblem::Subjects
+
+} // namespace
+
+std::string FileProblem::Sentence() const {
+    std::string Text;
+    switch (Subject) {
+    case Form:
+    case Report:
+        Text = Name.empty() ? std::string(Subject == Form ? "the list of forms" : "the list of reports")
+                            : Format("the design of the %s '%s'", Subject == Form ? "form" : "report", Name);
+        break;
+    case Designs:
+        Text = "the list of forms and reports";
+        break;
+    case Module:
+        Text = Name.empty() ? "its VBA project" : "the code of module '" + Name + "'";
+        break;
+    case Table:
+    case StoreTable:
+        Text = Name.empty() ? "the table that holds its forms, reports and modules" : "its table " + Name;
+        break;
+    case Query:
+        Text = "its query " + Name;
+        break;
+    case Objects:
+        break;
+    }
+    Text += (Text.empty() || State.empty() ? "" : " ") + State;
+    if (!Reason.empty())
+        Text += (Text.empty() ? "" : " ") + ("(" + Reason + ")");
+    return Text;
+}
+
+void FileProject::Note(FileProblem::Subjects Subject, std::string Name, std::string Reason,
+                       std::string State) {
+    FileProblem P{Subject, std::move(Name), std::move(State), std::move(Reason), false};
+    // Damage found in the file says so in its reason, as the reader words it.
+    P.FileDamaged = P.Reason.find("the file is damaged") != std::string::npos ||
+                    P.State.find("the file is damaged") != std::string::npos;
+    Problems.push_back(std::move(P));
+}
+
 std::string_view DesignOfModule(std::string_view Module, bool& Form) {
     for (const std::string_view Prefix : {kFormModulePrefix, kReportModulePrefix})
         if (Module.size() > Prefix.size() && SameText(Module.substr(0, Prefix.size()), Prefix)) {
@@ -21,7 +66,7 @@ std::string_view DesignOfModule(std::string_view Module, bool& Form) {
 
 namespace {
 
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
 constexpr char kHex[] = "0123456789abcdef";
 
 std::string HexBits(double D) {
@@ -335,9 +380,13 @@ void SnapshotWriter::Project(const FileProject& P) {
                 EndLine();
             }
         }
-    for (const std::string& Problem : P.Problems) {
+    for (const FileProblem& Problem : P.Problems) {
         mOut += "A";
-        Field(Problem);
+        Field(std::string(1, kSubjectLetters[Problem.Subject]));
+        Field(Problem.Name);
+        Field(Problem.State);
+        Field(Problem.Reason);
+        Field(Problem.FileDamaged ? "1" : "0");
         EndLine();
     }
 }
@@ -487,11 +536,15 @@ ParsedSnapshot ParseSnapshot(std::string_view Text) {
             LastDesign->back().Controls.push_back(std::move(C));
             break;
         }
-        case 'A':
-            if (F.size() != 1)
+        case 'A': {
+            const char* Subject =
+                F.size() == 5 && F[0].size() == 1 ? std::strchr(kSubjectLetters, F[0][0]) : nullptr;
+            if (!Subject || *Subject == '\0' || (F[4] != "0" && F[4] != "1"))
                 return Fail("the reader's output has a malformed note");
-            S.Project.Problems.push_back(std::move(F[0]));
+            S.Project.Problems.push_back({static_cast<FileProblem::Subjects>(Subject - kSubjectLetters),
+                                          std::move(F[1]), std::move(F[2]), std::move(F[3]), F[4] == "1"});
             break;
+        }
         default:
             return Fail("the reader's output holds an unknown record");
         }

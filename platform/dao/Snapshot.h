@@ -16,7 +16,10 @@
 //   M <name> <0 standard, 1 class> <code>     a module's source from the file
 //   G <F form or R report> <name>              a design from the file
 //   Q <name> <type code>                       a control of the last design
-//   A <problem>                                something of the file's application objects unread
+//   A <subject> <name> <state> <reason> <0/1 the file is damaged>
+//                                              something of the file's application objects unread;
+//                                              subject F form, R report, D forms and reports,
+//                                              M module, T table, Q query, S store table, O all
 //   ! <message>                                                        the reader failed
 //   Z                                                                  end: the snapshot is complete
 // Values are a type letter and its text: N null, B0/B1 Boolean, U byte, H 16-bit, L 32-bit,
@@ -142,13 +145,37 @@ struct FileDesign {
     std::vector<FileControl> Controls;
 };
 
+/// Something of the file's application objects that cannot be read, and why.
+struct FileProblem {
+    /// What it concerns. With a name: that form's or report's design, that module's code, that
+    /// table. Without: the list of forms, of reports, or of both (Designs), the VBA project
+    /// (Module), the table that should hold them all (StoreTable), or all of them (Objects).
+    enum Subjects { Form, Report, Designs, Module, Table, Query, StoreTable, Objects };
+    Subjects Subject = Objects;
+    std::string Name;
+    /// What is wrong with it ("cannot be read", "is missing"); with Objects the whole statement.
+    std::string State;
+    /// Why, when known; said in brackets after the state.
+    std::string Reason;
+    /// Whether the reason is damage to the file itself, not only that something depends on a
+    /// part that is missing.
+    bool FileDamaged = false;
+
+    /// The note as a person reads it: "the design of the form 'X' cannot be read (why)".
+    std::string Sentence() const;
+};
+
 /// The application objects of the database file (AccessProject.h reads them).
 struct FileProject {
     std::vector<FileModule> Modules;
     std::vector<FileDesign> Forms;
     std::vector<FileDesign> Reports;
-    /// What could not be read, one sentence each ("the module 'X' is damaged").
-    std::vector<std::string> Problems;
+    /// What could not be read.
+    std::vector<FileProblem> Problems;
+
+    /// Records what could not be read: every note of the reader is made here.
+    void Note(FileProblem::Subjects Subject, std::string Name, std::string Reason,
+              std::string State = "cannot be read");
 };
 
 struct Snapshot {

@@ -253,7 +253,7 @@ TEST(FileSourceTest, AnUnreadableProjectIsNeverTakenForFormsWithoutCode) {
     Data->Project.Forms = {{"Orders", {{"Detail", dao::kFirstSection}, {"OrderDate", 109}}}};
     Data->Project.Modules = {
         {"Form_Orders", true, "Attribute VB_Name = \"Form_Orders\"\r\nSub X()\r\nEnd Sub\r\n"}};
-    Data->Project.Problems = {"the design of the form 'Customers' cannot be read (its design is missing)"};
+    Data->Project.Note(dao::FileProblem::Form, "Customers", "its design is missing");
     FileSource Source("/data/db.mdb", Data);
     EXPECT_EQ(Source.Documents("forms"), (std::vector<std::string>{"Orders", "Customers"}));
     EXPECT_EQ(Source.ModuleCode("form_orders"), (std::vector<std::string>{"Sub X()", "End Sub"}));
@@ -264,11 +264,42 @@ TEST(FileSourceTest, AnUnreadableProjectIsNeverTakenForFormsWithoutCode) {
               std::string::npos);
 
     // Once the project itself could not be read, no module is said to be missing.
-    Data->Project.Problems.push_back("its VBA project cannot be read (the module 'A' has no type)");
+    Data->Project.Note(dao::FileProblem::Module, {}, "the module 'A' has no type");
     EXPECT_NE(OleMessage([&] { Source.ModuleCode("Form_Customers"); }).find("its VBA project cannot be read"),
               std::string::npos);
     EXPECT_NE(OleMessage([&] { Source.ModuleCode("Startup"); }).find("its VBA project cannot be read"),
               std::string::npos);
+}
+
+TEST(FileSourceTest, ANoteConcernsOneObjectByItsKindAndName) {
+    // A form and a standard module may share a name. Each note reaches the service as fields,
+    // through the reader's text form, and answers for its own object alone.
+    dao::Snapshot Written;
+    dao::CatalogObject Form, Module;
+    Form.Type = dao::kFormObject;
+    Module.Type = dao::kModuleObject;
+    Form.Name = Module.Name = "Orders";
+    Written.Objects = {Form, Module};
+    Written.Project.Note(dao::FileProblem::Module, "Orders", "the file is damaged: its stream is cut short");
+    Written.Project.Note(dao::FileProblem::Form, "Orders", "its design is missing");
+    std::string Text;
+    dao::SnapshotWriter W(Text);
+    W.Header(1);
+    for (const dao::CatalogObject& O : Written.Objects)
+        W.Object(O);
+    W.Project(Written.Project);
+    W.End();
+    dao::ParsedSnapshot Parsed = dao::ParseSnapshot(Text);
+    ASSERT_TRUE(Parsed.Complete) << Parsed.Error;
+    ASSERT_EQ(Parsed.Data.Project.Problems.size(), 2u);
+    EXPECT_TRUE(Parsed.Data.Project.Problems[0].FileDamaged);
+    EXPECT_FALSE(Parsed.Data.Project.Problems[1].FileDamaged);
+    FileSource Source("/data/db.mdb", std::make_shared<dao::Snapshot>(std::move(Parsed.Data)));
+    EXPECT_EQ(OleMessage([&] { Source.Load(acForm, "Orders"); }),
+              "The design of the form 'Orders' cannot be read from '/data/db.mdb': its design is missing.");
+    EXPECT_EQ(OleMessage([&] { Source.ModuleCode("Orders"); }),
+              "The module 'Orders' cannot be read from '/data/db.mdb': the file is damaged: its stream is "
+              "cut short.");
 }
 
 // Real files of every layout, and copies of them in the layouts no fixture shows: what the file

@@ -143,6 +143,14 @@ std::string Damage(std::string Data, std::mt19937& Rng) {
     return Data;
 }
 
+/// The project's notes as a person reads them.
+std::vector<std::string> Sentences(const FileProject& P) {
+    std::vector<std::string> Out;
+    for (const FileProblem& N : P.Problems)
+        Out.push_back(N.Sentence());
+    return Out;
+}
+
 } // namespace
 
 TEST(AccessProjectTest, ModulesComeFromTheirStreamsInTheProjectsCodePage) {
@@ -174,7 +182,7 @@ TEST(AccessProjectTest, ModulesComeFromTheirStreamsInTheProjectsCodePage) {
     P = ReadAccessProject(Damaged);
     ASSERT_EQ(P.Forms.size(), 1u);
     ASSERT_EQ(P.Problems.size(), 1u);
-    EXPECT_NE(P.Problems[0].find("'Customers'"), std::string::npos);
+    EXPECT_NE(P.Problems[0].Sentence().find("'Customers'"), std::string::npos);
 
     // A database without any VBA project and without forms: nothing, and nothing to complain of.
     P = ReadAccessProject(Storage("root", {Storage("Reports")}));
@@ -191,7 +199,7 @@ TEST(AccessProjectTest, AProjectWithoutSourceSaysSoOnce) {
     const FileProject P = ReadAccessProject(Tree);
     EXPECT_TRUE(P.Modules.empty());
     ASSERT_EQ(P.Problems.size(), 1u);
-    EXPECT_NE(P.Problems[0].find("no source code"), std::string::npos);
+    EXPECT_NE(P.Problems[0].Sentence().find("no source code"), std::string::npos);
     EXPECT_EQ(P.Forms.size(), 2u); // the designs are read all the same
 }
 
@@ -268,7 +276,7 @@ TEST(AccessProjectTest, TheAccess95LayoutFillsWhatTheProjectLacks) {
     EXPECT_EQ(P.Forms[1].Controls.size(), 8u);
     EXPECT_TRUE(P.Reports.empty());
     EXPECT_EQ(
-        P.Problems,
+        Sentences(P),
         (std::vector<std::string>{
             "the code of module 'Report_Invoice' cannot be read (MSysModules2 holds no source code of it "
             "that can be read)",
@@ -443,7 +451,7 @@ TEST(AccessProjectTest, ALostChunkCostsOnlyTheStreamsWhoseSectorsLieInIt) {
     };
     // A stated length past the last chunk reaches into no stream: no damage.
     const FileProject Whole = ReadChunkedProject(Rows(Bytes.size() + 120, 0), kChunk);
-    EXPECT_TRUE(Whole.Problems.empty()) << Whole.Problems[0];
+    EXPECT_TRUE(Whole.Problems.empty()) << Whole.Problems[0].Sentence();
     ASSERT_EQ(Whole.Modules.size(), 2u);
     // Each chunk that holds a module's source costs that module alone, named with the chunk.
     const std::size_t LargeAt = Bytes.find(std::string(64, 'L')), SmallAt = Bytes.find(std::string(8, 's'));
@@ -456,14 +464,15 @@ TEST(AccessProjectTest, ALostChunkCostsOnlyTheStreamsWhoseSectorsLieInIt) {
             continue;
         const FileProject P = ReadChunkedProject(Rows(Bytes.size(), N), kChunk);
         ASSERT_EQ(P.Problems.size(), 1u) << N;
-        EXPECT_NE(P.Problems[0].find("chunk " + std::to_string(N) + " is missing"), std::string::npos)
-            << P.Problems[0];
+        EXPECT_NE(P.Problems[0].Sentence().find("chunk " + std::to_string(N) + " is missing"),
+                  std::string::npos)
+            << P.Problems[0].Sentence();
         // The small module shares the mini stream with the project's module list.
-        if (InSmall && P.Problems[0].starts_with("its VBA project cannot be read"))
+        if (InSmall && P.Problems[0].Sentence().starts_with("its VBA project cannot be read"))
             continue;
-        EXPECT_TRUE(P.Problems[0].starts_with(std::string("the code of module '") +
-                                              (InLarge ? "Large" : "Small") + "' cannot be read ("))
-            << P.Problems[0];
+        EXPECT_TRUE(P.Problems[0].Sentence().starts_with(
+            std::string("the code of module '") + (InLarge ? "Large" : "Small") + "' cannot be read ("))
+            << P.Problems[0].Sentence();
         ASSERT_EQ(P.Modules.size(), 1u);
         EXPECT_EQ(P.Modules[0].Name, InLarge ? "Small" : "Large");
         ++Named;
