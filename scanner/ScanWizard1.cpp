@@ -444,10 +444,13 @@ void TfrmScanWizard::ReadMDBCatalogue(dao::Workspace& Workspace, const std::stri
     } catch (const EOleException& E) {
         Skip("import/export specifications", E.what());
     }
+    // Tables the catalogue flags as system objects (also the hidden attachment and multi-value
+    // tables of newer files, whose names do not begin with "MSys") are not the user's.
     for (int I = 0; I < Database->TableDefs().Count(); ++I)
-        if (const std::string Name = Database->TableDefs().Item(I)->Name(); !IsSystemObject(Name)) {
-            ScanMDB->AddTable(NewMDBObject<TMDBTableInfo>(Name, DatabaseFile));
-            AddSorted(ui->lstFiles, Name);
+        if (const auto Table = Database->TableDefs().Item(I);
+            !IsSystemObject(Table->Name()) && !(Table->Attributes() & dao::dbSystemObject)) {
+            ScanMDB->AddTable(NewMDBObject<TMDBTableInfo>(Table->Name(), DatabaseFile));
+            AddSorted(ui->lstFiles, Table->Name());
         }
     for (int I = 0; I < Database->QueryDefs().Count(); ++I)
         if (const std::string Name = Database->QueryDefs().Item(I)->Name(); !IsSystemObject(Name)) {

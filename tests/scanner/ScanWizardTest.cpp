@@ -856,7 +856,13 @@ TEST_F(ScanWizardTest, AnAccdbFileIsScannedAsADatabaseAndTheFormsNoteNamesOnlyDa
             TfrmScanWizard& W = *frmScanWizard;
             Pick(File);
             EXPECT_TRUE(W.IsMDB());
-            EXPECT_EQ(TfrmScanWizard::Entries(Named<QListWidget>(W, "lstFiles")).size(), 16u);
+            // Its hidden attachment table (flagged a system object, not named "MSys...") is not
+            // the user's; its hidden user table is.
+            const std::vector<std::string> Listed =
+                TfrmScanWizard::Entries(Named<QListWidget>(W, "lstFiles"));
+            EXPECT_EQ(Listed.size(), 15u);
+            EXPECT_EQ(std::count(Listed.begin(), Listed.end(), "f_E81C2F69776246B6BE3305C746F0FAA1_Data"), 0);
+            EXPECT_EQ(std::count(Listed.begin(), Listed.end(), "tblHidden"), 1);
             BeforeScan();
             W.SetScanMode(smAutomatic);
             Named<QPushButton>(W, "btnNext")->click();
