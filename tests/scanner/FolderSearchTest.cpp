@@ -106,12 +106,14 @@ protected:
     }
 };
 
-TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfBothLayoutsBreadthFirstInAnyCaseAndSkipsHiddenFolders) {
+TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfEveryKindBreadthFirstInAnyCaseAndSkipsHiddenFolders) {
     Touch(QStringLiteral("tree/b.vbp"));
     Touch(QStringLiteral("tree/A.MAK"));
     Touch(QStringLiteral("tree/z.mdb"));
     Touch(QStringLiteral("tree/Y.ACCDB"));
     Touch(QStringLiteral("tree/accdb"));
+    Touch(QStringLiteral("tree/w.accde"));
+    Touch(QStringLiteral("tree/mde"));
     Touch(QStringLiteral("tree/notes.txt"));
     Touch(QStringLiteral("tree/vbp"));
     Touch(QStringLiteral("tree/.hidden.vbp"));
@@ -121,6 +123,7 @@ TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfBothLayoutsBreadthFirstInAn
     Touch(QStringLiteral("tree/sub1/deep/f.Vbp"));
     Touch(QStringLiteral("tree/sub2/e.Mdb"));
     Touch(QStringLiteral("tree/sub2/d.accdb"));
+    Touch(QStringLiteral("tree/sub2/c.MDE"));
     Touch(QStringLiteral("tree/sub2/h.vbp"));
     Touch(QStringLiteral("tree/.git/g.vbp"));
     Touch(QStringLiteral("tree/sub2/.cache/deeper/i.mak"));
@@ -131,7 +134,8 @@ TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfBothLayoutsBreadthFirstInAn
         Under(Root, {QStringLiteral("A.MAK"), QStringLiteral("sub1/c.mak"), QStringLiteral(".hidden.vbp"),
                      QStringLiteral("b.vbp"), QStringLiteral("sub1/D.VBP"), QStringLiteral("sub2/h.vbp"),
                      QStringLiteral("sub1/deep/f.Vbp"), QStringLiteral("sub1/x.mdb/inner.vbp"),
-                     QStringLiteral("Y.ACCDB"), QStringLiteral("z.mdb"), QStringLiteral("sub1/x.mdb"),
+                     QStringLiteral("Y.ACCDB"), QStringLiteral("w.accde"), QStringLiteral("z.mdb"),
+                     QStringLiteral("sub1/x.mdb"), QStringLiteral("sub2/c.MDE"),
                      QStringLiteral("sub2/d.accdb"), QStringLiteral("sub2/e.Mdb")}));
 }
 
@@ -412,6 +416,43 @@ TEST_F(FolderSearchTest, ScanDirectoriesScansTheDatabasesItFindsToo) {
         Hits += Database.Modules().Items(I)->HitCount();
     EXPECT_GT(Hits, 0) << "the code written beside the database is scanned";
     EXPECT_EQ(Named<QTreeWidget>(Main(), "tvwFiles")->topLevelItem(0)->childCount(), 2);
+}
+
+// Compiled databases that Scan Directories finds are scanned as databases, without code written
+// beside them; one note after the last file names every one whose code was not scanned.
+TEST_F(FolderSearchTest, CompiledDatabasesAreScannedAndOneNoteAtTheBatchEndNamesThem) {
+    namespace fs = std::filesystem;
+    const fs::path Data(QUORVEX_TEST_DATA);
+    const fs::path Db(ToFileName(At(QStringLiteral("compiled"))));
+    fs::create_directories(Db);
+    fs::copy(Data / "nwind.mdb", Db / "b.MDE");
+    fs::copy(Data / "vcs-testing" / "Testing.accdb", Db / "a.accde");
+    const QStringList Files{At(QStringLiteral("compiled/a.accde")), At(QStringLiteral("compiled/b.MDE"))};
+    Main();
+    testsupport::AnswerNextModal([&](QWidget* W) {
+        auto& Search = *qobject_cast<TfrmProjects*>(W);
+        BrowseTo(Search, At(QStringLiteral("compiled")));
+        Search.Steps()->NextButton->click();
+        EXPECT_EQ(Items(Search), Files);
+        Search.SetScanMode(smAutomatic);
+        Search.Steps()->NextButton->click();
+    });
+    QStringList Messages;
+    {
+        scannertest::TMessageBoxAnswers Answers(Messages);
+        Main().sbScanDirectoryClick();
+    }
+    EXPECT_TRUE(testsupport::AllAnswered());
+    ASSERT_EQ(Document->MDBCount(), 2);
+    for (const auto& Entry : fs::directory_iterator(Db))
+        EXPECT_TRUE(Entry.path().extension() != ".cbf" && Entry.path().extension() != ".Bas") << Entry.path();
+    ASSERT_FALSE(Messages.isEmpty());
+    EXPECT_EQ(Messages.filter(QStringLiteral("compiled only")).size(), 1)
+        << Messages.join(u'|').toStdString();
+    EXPECT_EQ(Messages.back(),
+              QStringLiteral("2 databases are compiled: the code of their forms, reports and "
+                             "modules is compiled only and was not scanned.\n") +
+                  Files.join(u'\n'));
 }
 
 // An automatic batch over real-shaped folders runs through without a click: what cannot be read
