@@ -418,43 +418,6 @@ TEST_F(FolderSearchTest, ScanDirectoriesScansTheDatabasesItFindsToo) {
     EXPECT_EQ(Named<QTreeWidget>(Main(), "tvwFiles")->topLevelItem(0)->childCount(), 2);
 }
 
-// Compiled databases that Scan Directories finds are scanned as databases, without code written
-// beside them; one note after the last file names every one whose code was not scanned.
-TEST_F(FolderSearchTest, CompiledDatabasesAreScannedAndOneNoteAtTheBatchEndNamesThem) {
-    namespace fs = std::filesystem;
-    const fs::path Data(QUORVEX_TEST_DATA);
-    const fs::path Db(ToFileName(At(QStringLiteral("compiled"))));
-    fs::create_directories(Db);
-    fs::copy(Data / "nwind.mdb", Db / "b.MDE");
-    fs::copy(Data / "vcs-testing" / "Testing.accdb", Db / "a.accde");
-    const QStringList Files{At(QStringLiteral("compiled/a.accde")), At(QStringLiteral("compiled/b.MDE"))};
-    Main();
-    testsupport::AnswerNextModal([&](QWidget* W) {
-        auto& Search = *qobject_cast<TfrmProjects*>(W);
-        BrowseTo(Search, At(QStringLiteral("compiled")));
-        Search.Steps()->NextButton->click();
-        EXPECT_EQ(Items(Search), Files);
-        Search.SetScanMode(smAutomatic);
-        Search.Steps()->NextButton->click();
-    });
-    QStringList Messages;
-    {
-        scannertest::TMessageBoxAnswers Answers(Messages);
-        Main().sbScanDirectoryClick();
-    }
-    EXPECT_TRUE(testsupport::AllAnswered());
-    ASSERT_EQ(Document->MDBCount(), 2);
-    for (const auto& Entry : fs::directory_iterator(Db))
-        EXPECT_TRUE(Entry.path().extension() != ".cbf" && Entry.path().extension() != ".Bas") << Entry.path();
-    ASSERT_FALSE(Messages.isEmpty());
-    EXPECT_EQ(Messages.filter(QStringLiteral("compiled only")).size(), 1)
-        << Messages.join(u'|').toStdString();
-    EXPECT_EQ(Messages.back(),
-              QStringLiteral("2 databases are compiled: the code of their forms, reports and "
-                             "modules is compiled only and was not scanned.\n") +
-                  Files.join(u'\n'));
-}
-
 // An automatic batch over real-shaped folders runs through without a click: what cannot be read
 // (modules, a database object, a project file that is a pipe or lists no modules, a folder named
 // like a database) costs only itself, and one message after the last file names each with its

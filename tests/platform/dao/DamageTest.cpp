@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -406,58 +407,32 @@ TEST(DamagedDatabaseTest, ATableThatCannotBeReadCostsOnlyItselfAndSaysWhy) {
     fs::remove_all(Dir);
 }
 
-namespace {
-
-/// Where column Index of the table defined on page Page is described: its type byte; its 16-bit
-/// size lies SizeAt bytes further on.
-///   Jet 3: columns:u16 at 0x19, index entries:u32 at 0x1F, then from 0x2B + 8 each, 18 bytes a column
-///   Jet 4: columns:u16 at 0x2D, index entries:u32 at 0x33, then from 0x3F + 12 each, 25 bytes a column
-struct ColumnEntry {
-    std::size_t At;
-    std::size_t SizeAt;
-};
-ColumnEntry ColumnAt(const std::string& Data, const Fixture& F, std::size_t Page, std::size_t Index) {
-    const std::size_t Base = Page * F.PageSize;
-    const std::size_t Indexes = U16At(Data, Base + (F.Jet4 ? 0x33 : 0x1F));
-    return {Base + (F.Jet4 ? 0x3F + 12 * Indexes + 25 * Index : 0x2B + 8 * Indexes + 18 * Index),
-            F.Jet4 ? 23u : 16u};
-}
-
-} // namespace
-
 TEST(DamagedDatabaseTest, AColumnDefinitionThatCannotBeRightCostsOnlyItsTableAndNamesIt) {
-    // A flipped type byte (Long, 0x04, become 0xFB) or a size that does not fit a fixed-size type,
-    // in a user table of each format: that table says so by name, the queries over it name it, and
+    // The first column (a Long) of a user table of each format gets a flipped type byte (0xFB) or a
+    // size that does not fit its type: that table says so by name, the queries over it name it, and
     // everything else reads as in the intact file, where no table or query is refused.
     const fs::path Dir = fs::temp_directory_path() / ("qxcolumn-" + std::to_string(getpid()));
     fs::create_directories(Dir);
-    const std::pair<const Fixture*, std::string> Cases[] = {
-        {&kFixtures[0], "Orders"}, {&kFixtures[1], "Orders"}, {&kFixtures[2], "tblInternal"}};
-    for (const auto& [F, Table] : Cases) {
+    const std::tuple<const Fixture*, std::string, std::size_t> Cases[] = {
+        {&kFixtures[0], "Orders", 449}, {&kFixtures[1], "Orders", 301}, {&kFixtures[2], "tblInternal", 98}};
+    for (const auto& [F, Table, Page] : Cases) {
         const std::string Path = std::string(QUORVEX_TEST_DATA "/") + F->File;
         const std::string Original = ReadFile(Path);
         const auto Expected = Definitions(Path);
         for (const auto& [Name, Text] : Expected)
             EXPECT_FALSE(Text.starts_with("! ")) << F->File << ": " << Text;
-        const auto S = dao::ReadSnapshot(Path, dao::ReaderProgram(), dao::ReaderTimeLimit());
-        const auto Object =
-            std::find_if(S->Objects.begin(), S->Objects.end(),
-                         [&](const dao::CatalogObject& O) { return O.Type == 1 && O.Name == Table; });
-        ASSERT_NE(Object, S->Objects.end());
-        const std::size_t Page = static_cast<std::size_t>(Object->Id) & 0x00FFFFFF;
-        ASSERT_EQ(Original[Page * F->PageSize], dao::kDefinitionPage);
-        std::size_t Long = 0;
-        while (Original[ColumnAt(Original, *F, Page, Long).At] != dao::jtLong)
-            ++Long;
-        const ColumnEntry Column = ColumnAt(Original, *F, Page, Long);
+        // Column entries follow the definition's header and one entry per index (their count at
+        // 0x1F or 0x33); an entry starts with its type, its 16-bit size 16 or 23 bytes on.
+        const std::size_t Indexes = U16At(Original, Page * F->PageSize + (F->Jet4 ? 0x33 : 0x1F));
+        const std::size_t Column = Page * F->PageSize + (F->Jet4 ? 0x3F + 12 * Indexes : 0x2B + 8 * Indexes);
+        ASSERT_EQ(Original[Column], dao::jtLong) << F->File;
         const std::string File = (Dir / fs::path(F->File).filename()).string();
-        for (const auto& [Damage, Why] : {std::pair<int, std::string>{0, "type 251 is no column type"},
-                                          {1, "size 64 is not the 4 bytes of type 4"}}) {
+        for (const std::string Why : {"type 251 is no column type", "size 64 is not the 4 bytes of type 4"}) {
             std::string Data = Original;
-            if (Damage == 0)
-                Data[Column.At] = static_cast<char>(0xFB);
+            if (Why.starts_with("type"))
+                Data[Column] = static_cast<char>(0xFB);
             else
-                PutU16(Data, Column.At + Column.SizeAt, 64);
+                PutU16(Data, Column + (F->Jet4 ? 23 : 16), 64);
             std::ofstream(File, std::ios::binary | std::ios::trunc) << Data;
             const auto Read = Definitions(File);
             std::vector<std::string> Names = Differ(Read, Expected);
@@ -467,10 +442,12 @@ TEST(DamagedDatabaseTest, AColumnDefinitionThatCannotBeRightCostsOnlyItsTableAnd
                        Read.at(Name).find("its table '" + Table + "' cannot be read (") != std::string::npos;
             });
             EXPECT_EQ(Names, std::vector<std::string>{Table}) << F->File << ": " << Why;
-            const std::regex Message("^! The table '" + Table + "' of '" + File +
-                                     "' cannot be read: the file is damaged: the definition of table " +
-                                     Table + " is damaged \\(column [^:]+: " + Why + "\\)\\.$");
-            EXPECT_TRUE(std::regex_search(Read.at(Table), Message)) << Read.at(Table);
+            EXPECT_TRUE(std::regex_search(
+                Read.at(Table), std::regex("^! The table '" + Table + "' of '" + File +
+                                           "' cannot be read: the file is damaged: the definition of "
+                                           "table " +
+                                           Table + " is damaged \\(column [^:]+: " + Why + "\\)\\.$")))
+                << Read.at(Table);
         }
     }
     fs::remove_all(Dir);
