@@ -74,10 +74,11 @@ std::uint32_t PageOwner(std::string_view Page);
 bool RowFrameFits(std::string_view Row, bool Jet4, unsigned Columns, unsigned VarColumns);
 
 /// Column types that only table definitions hold, beside the JetType codes they share with DAO:
-/// 0x0D is met in real files with no known meaning; 0x11 is binary of the column's own fixed size
-/// (the Data column of MSysAccessObjects in Jet 4); the Access 2007 and later formats add 0x12,
-/// the 4-byte key of an attachment or multi-value column into its hidden table, 0x13, a 64-bit
-/// integer, and 0x14, a date and time of the extended range. No format has a type 0x0E.
+/// 0x0D, which the format's other readers list without a known meaning; 0x11, binary of the
+/// column's own fixed size (the Data column of MSysAccessObjects in Jet 4); and those the Access
+/// 2007 and later formats add: 0x12, the 4-byte key of an attachment or multi-value column into its
+/// hidden table, 0x13, a 64-bit integer, and 0x14, a date and time of the extended range. No type
+/// 0x0E is known.
 constexpr int kColumnUnknown0D = 0x0D;
 constexpr int kColumnFixedBinary = 0x11;
 constexpr int kColumnComplex = 0x12;

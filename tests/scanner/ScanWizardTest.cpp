@@ -615,8 +615,8 @@ TEST_F(ScanWizardTest, TheExampleProjectScansEndToEndWithTheProgramsWordList) {
 
 namespace {
 
-/// Copies the fixture database Name (and its text export, when it has one) into Folder.
-/// Copies the test database Name, with its text export, into Folder, under the name As when given.
+/// Copies the fixture database Name (and its text export, when it has one) into Folder, under the
+/// name As when one is given.
 QString CopyDatabase(const QString& Folder, const std::string& Name, std::string As = {}) {
     namespace fs = std::filesystem;
     const fs::path Data(QUORVEX_TEST_DATA);
