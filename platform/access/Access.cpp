@@ -2,7 +2,7 @@
 
 #include "platform/access/FileSource.h"
 #include "platform/dao/DAO.h"
-#include "platform/dao/JetFormat.h"
+#include "platform/dao/JetFile.h"
 #include "platform/dao/ReaderProcess.h"
 
 #include "platform/rtl/SafeFile.h"

@@ -1,7 +1,7 @@
 #include "platform/dao/ReaderProcess.h"
 
 #include "platform/dao/DAO.h"
-#include "platform/dao/JetFormat.h"
+#include "platform/dao/JetFile.h"
 
 #include <cerrno>
 #include <chrono>

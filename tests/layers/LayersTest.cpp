@@ -1,10 +1,11 @@
 // The direction of dependencies between the source folders: every #include of every source file
 // is read, and a folder may include only headers of the folders it is allowed to use. The allowed
 // edges are the ones in use, each also a library the folder links; they point one way:
-//   platform (rtl; ui, dao, report over rtl; access over dao) <- streams <- scanmodel
+//   platform (rtl; ui, dao, report over rtl; access and the reader program mdbread over dao)
+//   <- streams <- scanmodel
 //   <- components (over ui), reports <- scanner, viewer
-// The model folders (platform/rtl, platform/dao, platform/access, streams, scanmodel) include no
-// Qt Widgets header, so that they build and test without a display.
+// The model folders (platform/rtl, platform/dao, platform/mdbread, platform/access, streams,
+// scanmodel) include no Qt Widgets header, so that they build and test without a display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ const std::map<std::string, std::set<std::string>> Allowed = {
     {"platform/rtl", {}},
     {"platform/ui", {"platform/rtl"}},
     {"platform/dao", {"platform/rtl"}},
+    {"platform/mdbread", {"platform/rtl", "platform/dao"}},
     {"platform/access", {"platform/rtl", "platform/dao"}},
     {"platform/report", {"platform/rtl"}},
     {"streams", {"platform/rtl"}},
@@ -37,8 +39,8 @@ const std::map<std::string, std::set<std::string>> Allowed = {
     {"viewer", {"platform/ui", "platform/report", "reports"}},
 };
 
-const std::set<std::string> ModelFolders = {"platform/rtl", "platform/dao", "platform/access", "streams",
-                                            "scanmodel"};
+const std::set<std::string> ModelFolders = {"platform/rtl",    "platform/dao", "platform/mdbread",
+                                            "platform/access", "streams",      "scanmodel"};
 
 /// The folder of Allowed that an include path names, or "" for a header of no such folder.
 std::string FolderOf(const std::string& Include) {

@@ -1,7 +1,7 @@
 #include "platform/dao/DAO.h"
-#include "platform/dao/JetFormat.h"
 #include "platform/dao/QuerySql.h"
 #include "platform/dao/Snapshot.h"
+#include "platform/mdbread/JetFormat.h"
 #include "tests/platform/dao/SpecTables.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // of the undamaged file. Nothing in between: an audit must never scan half a database.
 
 #include "platform/dao/DAO.h"
-#include "platform/dao/JetFormat.h"
 #include "platform/dao/ReaderProcess.h"
 #include "platform/dao/Snapshot.h"
+#include "platform/mdbread/JetFormat.h"
 #include "tests/platform/dao/CatalogueDump.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/dao/AccessProject.h"
+#include "platform/mdbread/AccessProject.h"
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/TextCodec.h"

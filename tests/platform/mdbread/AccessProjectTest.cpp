@@ -1,7 +1,7 @@
 // The application objects inside a database file: chunks, storage trees, the VBA project's
 // module list and compressed streams, form designs; and what damaged copies of each give.
 
-#include "platform/dao/AccessProject.h"
+#include "platform/mdbread/AccessProject.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
 #pragma once
-// Pieces of the Jet file format that we read ourselves rather than trust libmdb with: the file
-// header, text encodings, typed values and the property blobs (LvProp) of MSysObjects.
+// Pieces of the Jet file format that the reader program reads itself rather than trust libmdb
+// with: data pages and row frames, column types, text encodings, typed values and the property
+// blobs (LvProp) of MSysObjects. The file header check is shared with the engine (JetFile.h).
 
+#include "platform/dao/JetFile.h"
 #include "platform/dao/Snapshot.h"
 
 #include <string>
@@ -9,36 +11,6 @@
 #include <vector>
 
 namespace dao {
-
-/// What the first pages of a file say about it.
-struct JetHeader {
-    bool Ok = false;
-    /// 0 Jet 3, 1 Jet 4, 2 and above the ACE formats.
-    int Version = 0;
-    int PageSize = 0;
-    long long FileSize = 0;
-    /// Why the file is refused, when it is; for a file that is no Access database, what it plainly is
-    /// (NonDatabaseKind), which may be empty.
-    std::string Problem;
-    /// The file is no Access database at all.
-    bool NotDatabase = false;
-    /// The file is an Access database but damaged (rather than no Access database at all).
-    bool Damaged = false;
-};
-
-/// Checks what libmdb would trust before it is handed the file: the signature of page 0, a known
-/// version, a size that reaches the catalogue's definition page (2), and that page's kind. A
-/// partial page at the end is no page: what lay on it is missing, as in a file cut before it.
-JetHeader CheckJetFile(const std::string& FileName);
-
-/// What a file that is no Access database plainly is, from its first bytes and its size: "the file
-/// is empty", "it is a ZIP archive, such as ..." or "it is a text file"; "" when that is not plain.
-std::string NonDatabaseKind(std::string_view Head, long long Size);
-
-/// Page kinds (the first byte of a page).
-constexpr int kDataPage = 0x01;
-constexpr int kDefinitionPage = 0x02;
-constexpr int kUsageMapPage = 0x05;
 
 /// One row slot of a data page: the row's bytes [Start, End) and its flag bits: 0x4000 the row
 /// moved to another page and this slot holds its page and row, 0x8000 a row moved here, both a

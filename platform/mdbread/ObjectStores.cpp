@@ -1,0 +1,86 @@
+// The tables that hold forms, reports and code in the Access 2000 and later layouts:
+// MSysAccessStorage and the chunks of MSysAccessObjects.
+
+#include "platform/mdbread/Reader.h"
+#include "platform/rtl/TextCodec.h"
+
+#include <algorithm>
+
+namespace dao::mdbread {
+
+std::string LostRows(const std::string& Table, const std::vector<std::string>& Lost) {
+    constexpr std::size_t kShown = 3;
+    std::string Why;
+    for (std::size_t I = 0; I < Lost.size() && I < kShown; ++I) {
+        std::string_view L = Lost[I];
+        if (L.starts_with("the file is damaged: "))
+            L.remove_prefix(21);
+        Why += (I ? "; " : "") + std::string(L);
+    }
+    if (Lost.size() > kShown)
+        Why += Format("; and %zu more", Lost.size() - kShown);
+    return Format("the file is damaged: rows of %s are missing (%s)", Table, Why);
+}
+
+FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
+    FileProject P;
+    auto Lists = [&Objects](std::initializer_list<int> Types) {
+        return std::any_of(Objects.begin(), Objects.end(), [Types](const CatalogObject& O) {
+            return std::find(Types.begin(), Types.end(), O.Type) != Types.end();
+        });
+    };
+    const ListedObjects Listed{Lists({kFormObject}), Lists({kReportObject}),
+                               Lists({kFormObject, kReportObject, kModuleObject})};
+    // Access 2002 and later keep the objects in MSysAccessStorage (a file may still have an old
+    // MSysAccessObjects beside it); Access 97 and 2000 in the chunks of MSysAccessObjects.
+    bool Read = false, Unreadable = false;
+    for (const char* Name : {"MSysAccessStorage", "MSysAccessObjects"}) {
+        const auto Source = std::find_if(Objects.begin(), Objects.end(), [Name](const CatalogObject& O) {
+            return O.Type == kTableObject && O.Name == Name;
+        });
+        if (Source == Objects.end())
+            continue;
+        if (!Source->HasDefinition) {
+            Unreadable = true; // noted in mStoreProblems
+            continue;
+        }
+        // Rows are independent: a row or page that cannot be read costs what lay in it.
+        std::vector<std::string> Lost;
+        try {
+            TableRows Rows;
+            std::vector<std::string> Damage;
+            ReadRows(Source->Name, Source->DefinitionPage(), Rows, true, &Damage, &Lost);
+            if (Rows.Rows.empty() && Lost.empty())
+                continue;
+            const std::vector<StorageRow> Storage = StorageRows(Rows, Damage);
+            Rows = {};
+            P = Source->Name == "MSysAccessStorage"
+                    ? ReadAccessProject(StorageTree(Storage), Listed)
+                    : ReadChunkedProject(Storage, mJet4 ? kJet4Chunk : kJet3Chunk, Listed);
+        } catch (const AccessFileError& E) {
+            P.Note(FileProblem::Objects, {}, {}, E.what());
+        } catch (const Failure& F) {
+            P.Note(FileProblem::StoreTable, Source->Name, F.Message);
+        }
+        if (!Lost.empty())
+            NoteCause(P, LostRows(Source->Name, Lost));
+        Read = true;
+        break;
+    }
+    // Access 2000 and later keep every form, report and module there; without that table (its
+    // catalogue row damaged, or every row of it lost) nothing of them is known, not even that a
+    // form has no code. Files of the Access 95 layout keep them in MSysObjects and MSysModules2.
+    const bool Legacy = std::any_of(Objects.begin(), Objects.end(), [](const CatalogObject& O) {
+        return O.Type == kTableObject && O.Name == "MSysModules2";
+    });
+    if (!Read && !Unreadable && (mJet4 || (!Legacy && mLegacyDesigns.empty())) && Listed.Code)
+        P.Note(FileProblem::StoreTable, {},
+               "the file is damaged: its catalogue lists them, but no table MSysAccessStorage or "
+               "MSysAccessObjects holds them",
+               "is missing");
+    P.Problems.insert(P.Problems.begin(), mStoreProblems.Problems.begin(), mStoreProblems.Problems.end());
+    ReadLegacyObjects(Objects, P, !Read && Legacy);
+    return P;
+}
+
+} // namespace dao::mdbread
