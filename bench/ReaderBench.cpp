@@ -44,5 +44,10 @@ QUORVEX_READER_BENCH(nwind, "nwind.mdb")
 QUORVEX_READER_BENCH(Northwind2000, "Northwind2000.mdb")
 QUORVEX_READER_BENCH(NorthwindChunks, "Northwind-chunks.mdb")
 QUORVEX_READER_BENCH(Testing, "vcs-testing/Testing.accdb")
+QUORVEX_READER_BENCH(connect, "connect.mdb")
+QUORVEX_READER_BENCH(FamSample, "activex/Fam_Sample.accdb")
+QUORVEX_READER_BENCH(ACLibImportWizard, "activex/ACLibImportWizard.accda")
+QUORVEX_READER_BENCH(DatePicker2003, "datepicker/DatePicker-2003.mdb")
+QUORVEX_READER_BENCH(DatePicker2013, "datepicker/DatePicker-2013.mdb")
 
 } // namespace

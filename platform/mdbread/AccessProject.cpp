@@ -479,8 +479,9 @@ void HoleMap::Entry(std::uint32_t N, Holes Path, std::vector<std::string>& Names
                     static_cast<std::size_t>(std::min<std::uint64_t>(Left, kMiniSectorSize));
                 H |= (Leading & ~SectorHoles(S)) |
                      In(kHeaderSize + std::size_t{S} * mSectorSize + (M % PerSector) * kMiniSectorSize, Used);
-                Left -= Used;
-                M = TableEntry(mMiniFat, M, H);
+                // The chain's entry of the last sector is not needed to read the stream.
+                if ((Left -= Used) > 0)
+                    M = TableEntry(mMiniFat, M, H);
             }
         }
         Touched[Names] |= H;
