@@ -352,10 +352,12 @@ private:
     Holes SectorHoles(std::uint32_t N) const {
         return In(kHeaderSize + std::size_t{N} * mSectorSize, mSectorSize);
     }
-    /// Entry N of a table kept in the sectors of Chain, and the holes that entry depends on.
+    /// Entry N of a table kept in the sectors of Chain, and the holes that entry depends on: its
+    /// own four bytes and the chain that leads to its sector.
     std::uint32_t TableEntry(const std::vector<std::pair<std::uint32_t, Holes>>& Chain, std::size_t N,
                              Holes& Depends) const;
-    /// The sectors of the chain from Start (with FAT), each with the holes it depends on so far.
+    /// The sectors of the chain from Start (with FAT), each with the holes of the FAT entries that
+    /// lead to it (not its own bytes, of which a reader may need only some).
     std::vector<std::pair<std::uint32_t, Holes>> Chain(std::uint32_t Start, Holes Before) const;
     void Entry(std::uint32_t N, Holes Path, std::vector<std::string>& Names, int Depth);
 
@@ -380,8 +382,8 @@ std::uint32_t HoleMap::TableEntry(const std::vector<std::pair<std::uint32_t, Hol
     const std::size_t PerSector = mSectorSize / 4, Sector = N / PerSector;
     if (Sector >= Table.size())
         return kNoEntry;
-    Depends |= Table[Sector].second;
     const std::size_t At = kHeaderSize + std::size_t{Table[Sector].first} * mSectorSize + (N % PerSector) * 4;
+    Depends |= Table[Sector].second | In(At, 4);
     return At + 4 <= mBytes.size() ? U32(mBytes, At) : kNoEntry;
 }
 
@@ -389,9 +391,8 @@ std::vector<std::pair<std::uint32_t, HoleMap::Holes>> HoleMap::Chain(std::uint32
                                                                      Holes Before) const {
     std::vector<std::pair<std::uint32_t, Holes>> Out;
     const std::size_t Limit = mBytes.size() / mSectorSize + 1;
-    // A sector depends on its own bytes and on the FAT entries that lead to it.
     for (std::uint32_t N = Start; N < kLastSector && Out.size() < Limit;) {
-        Out.emplace_back(N, Before | SectorHoles(N));
+        Out.emplace_back(N, Before);
         N = TableEntry(mFat, N, Before);
     }
     return Out;
@@ -408,7 +409,7 @@ void HoleMap::Map() {
     // sectors, each listing as many as it holds less one, then the next DIFAT sector.
     auto AddFat = [this](std::uint32_t N, Holes H) {
         if (N < kLastSector)
-            mFat.emplace_back(N, H | SectorHoles(N));
+            mFat.emplace_back(N, H);
     };
     for (std::size_t I = 0; I < kDifatInHeader; ++I)
         AddFat(U32(mBytes, kDifatAt + 4 * I), Header);
@@ -418,16 +419,16 @@ void HoleMap::Map() {
         const std::size_t At = kHeaderSize + std::size_t{Next} * mSectorSize;
         if (At + mSectorSize > mBytes.size())
             break;
-        Difat |= SectorHoles(Next);
         for (std::size_t I = 0; I + 1 < mSectorSize / 4; ++I)
-            AddFat(U32(mBytes, At + 4 * I), Difat);
+            AddFat(U32(mBytes, At + 4 * I), Difat | In(At + 4 * I, 4));
+        Difat |= In(At + mSectorSize - 4, 4);
         Next = U32(mBytes, At + mSectorSize - 4);
     }
     mDirectory = Chain(U32(mBytes, kDirectoryStartAt), Header);
     mMiniFat = Chain(U32(mBytes, kMiniFatStartAt), Header);
     mSeen.assign(mDirectory.size() * (mSectorSize / kEntrySize), false);
     for (const auto& [Sector, H] : mDirectory)
-        Directory |= H;
+        Directory |= H | SectorHoles(Sector);
     std::vector<std::string> Names;
     Entry(0, Header, Names, 0);
 }
@@ -464,7 +465,7 @@ void HoleMap::Entry(std::uint32_t N, Holes Path, std::vector<std::string>& Names
                 if (Left == 0)
                     break;
                 const std::size_t Used = static_cast<std::size_t>(std::min<std::uint64_t>(Left, mSectorSize));
-                H |= (Leading & ~SectorHoles(S)) | In(kHeaderSize + std::size_t{S} * mSectorSize, Used);
+                H |= Leading | In(kHeaderSize + std::size_t{S} * mSectorSize, Used);
                 Left -= Used;
             }
         } else {
@@ -477,7 +478,7 @@ void HoleMap::Entry(std::uint32_t N, Holes Path, std::vector<std::string>& Names
                 const auto& [S, Leading] = mMiniStream[M / PerSector];
                 const std::size_t Used =
                     static_cast<std::size_t>(std::min<std::uint64_t>(Left, kMiniSectorSize));
-                H |= (Leading & ~SectorHoles(S)) |
+                H |= Leading |
                      In(kHeaderSize + std::size_t{S} * mSectorSize + (M % PerSector) * kMiniSectorSize, Used);
                 // The chain's entry of the last sector is not needed to read the stream.
                 if ((Left -= Used) > 0)
