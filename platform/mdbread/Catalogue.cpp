@@ -81,8 +81,7 @@ void Table::CheckPages(PageFile& Pages, bool Rows) {
             // Rows are independent: a row whose offset does not fit costs only that row.
             for (std::size_t R = 0; R < Slots.size(); ++R)
                 if (Slots[R].Bad) {
-                    mLost->push_back(
-                        Format("the file is damaged: row %zu of page %u of %s is damaged", R, N, What()));
+                    Lose(Format("row %zu of page %u of %s is damaged", R, N, What()));
                     mDeleted.emplace_back(N, static_cast<unsigned>(R));
                 }
             if (PageOwner(P) != mEntry.table_pg)
@@ -105,11 +104,7 @@ void Table::CheckPages(PageFile& Pages, bool Rows) {
         const std::string_view P = Outside ? std::string_view() : Pages.Read(To >> 8, What());
         if (Outside || !ReadPageRows(P, mJet4, Slots).empty() || PageOwner(P) != mEntry.table_pg ||
             (To & 0xFF) >= Slots.size() || Slots[To & 0xFF].Flags != 0x8000) {
-            const std::string Problem =
-                Format("a moved row of %s points at page %u, which does not hold it", What(), To >> 8);
-            if (!mLost)
-                Damaged(Problem);
-            mLost->push_back("the file is damaged: " + Problem);
+            Lose(Format("a moved row of %s points at page %u, which does not hold it", What(), To >> 8));
             continue;
         }
         Targets.emplace_back(To >> 8, To & 0xFF);
@@ -143,11 +138,7 @@ bool Table::Fetch() {
         if (mdb_find_row(mEntry.mdb, static_cast<int>(Row), &Start, &Size) != 0 ||
             !RowFrameFits({reinterpret_cast<const char*>(mEntry.mdb->pg_buf) + (Start & 0x1FFF), Size}, mJet4,
                           mTable->num_cols, mTable->num_var_cols)) {
-            const std::string Problem =
-                Format("row %u of page %u of %s is damaged", Row, mTable->cur_phys_pg, What());
-            if (!mLost)
-                Damaged(Problem);
-            mLost->push_back("the file is damaged: " + Problem);
+            Lose(Format("row %u of page %u of %s is damaged", Row, mTable->cur_phys_pg, What()));
             mFetched.push_back(Key);
             continue;
         }
@@ -160,12 +151,14 @@ bool Table::Fetch() {
 void Table::CheckAllRowsRead() {
     std::sort(mFetched.begin(), mFetched.end());
     for (const auto& [Page, Row] : mExpected)
-        if (!std::binary_search(mFetched.begin(), mFetched.end(), std::make_pair(Page, Row))) {
-            const std::string Problem = Format("row %u of page %u of %s cannot be read", Row, Page, What());
-            if (!mLost)
-                Damaged(Problem);
-            mLost->push_back("the file is damaged: " + Problem);
-        }
+        if (!std::binary_search(mFetched.begin(), mFetched.end(), std::make_pair(Page, Row)))
+            Lose(Format("row %u of page %u of %s cannot be read", Row, Page, What()));
+}
+
+void Table::Lose(const std::string& Problem) {
+    if (!mLost)
+        Damaged(Problem);
+    mLost->push_back("the file is damaged: " + Problem);
 }
 
 /// The tables that hold forms, reports and code: damage there costs those objects, never the

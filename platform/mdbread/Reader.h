@@ -94,6 +94,8 @@ public:
 
 private:
     std::string What() const { return Format("table %s", mEntry.object_name); }
+    /// Damage that costs what lies in it: noted in Lost with KeepGoing, else the table fails.
+    void Lose(const std::string& Problem);
 
     MdbCatalogEntry mEntry;
     MdbTableDef* mTable = nullptr;
