@@ -35,8 +35,9 @@ std::unique_ptr<TMDBInfo> BuildNode(const std::string& Folder, const std::string
         for (; !Specs->EOF(); Specs->MoveNext())
             Db->AddIMEXSpec(Make(new TMDBIMEXSpecInfo, Specs->Fields().Item("SpecName").Value().AsString()));
         for (int I = 0; I < Data->TableDefs().Count(); ++I)
-            if (const std::string N = Data->TableDefs().Item(I)->Name(); N.rfind("MSys", 0) != 0)
-                Db->AddTable(Make(new TMDBTableInfo, N));
+            if (const auto T = Data->TableDefs().Item(I);
+                T->Name().rfind("MSys", 0) != 0 && !(T->Attributes() & dao::dbSystemObject))
+                Db->AddTable(Make(new TMDBTableInfo, T->Name()));
         for (int I = 0; I < Data->QueryDefs().Count(); ++I)
             if (const std::string N = Data->QueryDefs().Item(I)->Name(); N.rfind("MSys", 0) != 0)
                 Db->AddQuery(Make(new TMDBQueryInfo, N));

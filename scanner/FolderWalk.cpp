@@ -14,12 +14,13 @@
 
 namespace {
 // The kinds of file searched for, with the result's group of each: projects of both kinds, then
-// databases of both layouts together.
+// databases of both layouts, compiled ones too, together.
 struct TKind {
     std::string_view Extension;
     int Group;
 };
-constexpr std::array<TKind, 4> Kinds{{{".mak", 0}, {".vbp", 1}, {".mdb", 2}, {".accdb", 2}}};
+constexpr std::array<TKind, 6> Kinds{
+    {{".mak", 0}, {".vbp", 1}, {".mdb", 2}, {".accdb", 2}, {".mde", 2}, {".accde", 2}}};
 constexpr std::size_t GroupCount = 3;
 constexpr int NoGroup = -1;
 

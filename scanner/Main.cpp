@@ -613,7 +613,7 @@ void TfrmMain::sbScanDirectoryClick() {
     // What each file could not read is named once, after the last file, so that an automatic
     // batch runs through without waiting for anyone.
     std::vector<TSkippedPart> Skipped;
-    std::vector<std::string> PropertiesUnread;
+    std::vector<std::string> PropertiesUnread, CompiledOnly;
     for (const QString& File : Search->CheckedProjects()) {
         Wizard.SetFileName(File);
         Wizard.SetScanMode(Search->ScanMode());
@@ -622,9 +622,11 @@ void TfrmMain::sbScanDirectoryClick() {
         Skipped.insert(Skipped.end(), Wizard.Skipped().begin(), Wizard.Skipped().end());
         PropertiesUnread.insert(PropertiesUnread.end(), Wizard.PropertiesUnread().begin(),
                                 Wizard.PropertiesUnread().end());
+        CompiledOnly.insert(CompiledOnly.end(), Wizard.CompiledOnly().begin(), Wizard.CompiledOnly().end());
     }
     ShowSkipped(Skipped);
     ShowPropertiesUnread(PropertiesUnread);
+    ShowCompiledOnly(CompiledOnly);
 }
 
 void TfrmMain::popScanProjectClick() {

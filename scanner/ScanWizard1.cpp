@@ -37,6 +37,17 @@ constexpr int ScanPage = 1;
 // after every unit of work.
 constexpr int PaintIntervalMs = 100;
 
+/// Extensions (upper case) of compiled Access databases: Access keeps their code compiled only,
+/// with no source to read.
+bool IsCompiledDatabase(const QString& Extension) {
+    return Extension == QStringLiteral("MDE") || Extension == QStringLiteral("ACCDE");
+}
+
+bool IsDatabase(const QString& Extension) {
+    return Extension == QStringLiteral("MDB") || Extension == QStringLiteral("ACCDB") ||
+           IsCompiledDatabase(Extension);
+}
+
 bool Contains(const std::string& S, const char* Part) {
     return S.find(Part) != std::string::npos;
 }
@@ -114,6 +125,23 @@ void ShowPropertiesUnread(const std::vector<std::string>& Databases) {
     MessageDlg(Summary, Folders, TMsgDlgType::mtInformation, mbOK);
 }
 
+void ShowCompiledOnly(const std::vector<std::string>& Databases) {
+    if (Databases.empty())
+        return;
+    QStringList Files;
+    for (const std::string& Database : Databases)
+        Files << FromFileName(Database);
+    const QString Summary =
+        Databases.size() == 1
+            ? QStringLiteral("%1 is a compiled database: the code of its forms, reports and modules is "
+                             "compiled only and was not scanned.")
+                  .arg(FromFileName(ExtractFileName(Databases[0])))
+            : QStringLiteral("%1 databases are compiled: the code of their forms, reports and modules is "
+                             "compiled only and was not scanned.")
+                  .arg(Databases.size());
+    MessageDlg(Summary, Files, TMsgDlgType::mtInformation, mbOK);
+}
+
 namespace {
 /// "1 file" or "3 files", with Adjective before the noun when there is one.
 QString Counted(qsizetype N, const QString& Adjective, const char* One, const char* Many) {
@@ -172,8 +200,8 @@ TfrmScanWizard::TfrmScanWizard(QWidget* Parent)
     ui->setupUi(this);
     setWindowFlags(NoBorderIcons);
     TCDKPathEditor* Select = ui->sbSelect;
-    Select->SetFilter(
-        QStringLiteral("Visual Basic Project|*.mak;*.vbp|MS Access|*.mdb;*.accdb|All Files (*.*)|*.*"));
+    Select->SetFilter(QStringLiteral(
+        "Visual Basic Project|*.mak;*.vbp|MS Access|*.mdb;*.accdb;*.mde;*.accde|All Files (*.*)|*.*"));
     Select->SetFilterIndex(1);
     Select->SetDefaultExt(QStringLiteral("Mak"));
     Select->SetOptions({ofReadOnly, ofHideReadOnly, ofPathMustExist, ofFileMustExist});
@@ -268,7 +296,9 @@ void TfrmScanWizard::FormShow() {
     mResult = mrNone;
     mSkipped.clear();
     mPropertiesUnread.clear();
+    mCompiledOnly.clear();
     mFormsFromFile = false;
+    mCodeCompiled = false;
     mAcceptedHits = 0;
     // The database reader hides the list of add-ons; every showing starts with it shown.
     ui->lblVBXs->setVisible(true);
@@ -398,9 +428,10 @@ void TfrmScanWizard::sbSelectDialogDrop() {
     ui->btnNext->setEnabled(false);
     mSkipped.clear();
     mPropertiesUnread.clear();
+    mCompiledOnly.clear();
     mFormsFromFile = false;
-    if (const QString Kind = Extension.toUpper();
-        Kind == QStringLiteral("MDB") || Kind == QStringLiteral("ACCDB")) {
+    mCodeCompiled = false;
+    if (IsDatabase(Extension.toUpper())) {
         mIsMDB = true;
         LoadMDBObjects();
     } else {
@@ -466,10 +497,13 @@ void TfrmScanWizard::ReadMDBCatalogue(dao::Workspace& Workspace, const std::stri
     } catch (const EOleException& E) {
         Skip("import/export specifications", E.what());
     }
+    // Tables the catalogue flags as system objects (also the hidden attachment and multi-value
+    // tables of newer files, whose names do not begin with "MSys") are not the user's.
     for (int I = 0; I < Database->TableDefs().Count(); ++I)
-        if (const std::string Name = Database->TableDefs().Item(I)->Name(); !IsSystemObject(Name)) {
-            ScanMDB->AddTable(NewMDBObject<TMDBTableInfo>(Name, DatabaseFile));
-            AddSorted(ui->lstFiles, Name);
+        if (const auto Table = Database->TableDefs().Item(I);
+            !IsSystemObject(Table->Name()) && !(Table->Attributes() & dao::dbSystemObject)) {
+            ScanMDB->AddTable(NewMDBObject<TMDBTableInfo>(Table->Name(), DatabaseFile));
+            AddSorted(ui->lstFiles, Table->Name());
         }
     for (int I = 0; I < Database->QueryDefs().Count(); ++I)
         if (const std::string Name = Database->QueryDefs().Item(I)->Name(); !IsSystemObject(Name)) {
@@ -481,8 +515,16 @@ void TfrmScanWizard::ReadMDBCatalogue(dao::Workspace& Workspace, const std::stri
 }
 
 bool TfrmScanWizard::ReadMDBDocuments(const std::string& DatabaseFile) {
+    // A compiled database lists its forms, reports and modules, but holds no source of their code.
+    const bool Compiled = IsCompiledDatabase(QFileInfo(FromFileName(DatabaseFile)).suffix().toUpper());
     const std::shared_ptr<msaccess::Application> Access = msaccess::Application::Create();
     const TQuitAtExit Quit(*Access);
+    const auto Export = [&](TMDBModuleKind Kind, const std::string& Name) {
+        if (Compiled)
+            mCodeCompiled = true;
+        else
+            ExportMDBModule(*Access, Kind, Name, DatabaseFile);
+    };
     Access->OpenCurrentDatabase(DatabaseFile, false);
     const auto Current = Access->CurrentDB();
     const msaccess::DocumentList& Forms = Current->Containers("Forms").Documents();
@@ -490,19 +532,19 @@ bool TfrmScanWizard::ReadMDBDocuments(const std::string& DatabaseFile) {
         const std::string Name = Forms.Item(I).Name();
         ScanMDB->AddForm(NewMDBObject<TMDBFormInfo>(Name, DatabaseFile));
         AddSorted(ui->lstFiles, Name);
-        ExportMDBModule(*Access, mkForm, Name, DatabaseFile);
+        Export(mkForm, Name);
     }
     const msaccess::DocumentList& Reports = Current->Containers("Reports").Documents();
     for (int I = 0; I < Reports.Count(); ++I) {
         const std::string Name = Reports.Item(I).Name();
         ScanMDB->AddReport(NewMDBObject<TMDBReportInfo>(Name, DatabaseFile));
         AddSorted(ui->lstFiles, Name);
-        ExportMDBModule(*Access, mkReport, Name, DatabaseFile);
+        Export(mkReport, Name);
     }
     const msaccess::DocumentList& Modules = Current->Containers("Modules").Documents();
     for (int I = 0; I < Modules.Count(); ++I) {
         const std::string Name = Modules.Item(I).Name();
-        ExportMDBModule(*Access, mkStandardModule, Name, DatabaseFile);
+        Export(mkStandardModule, Name);
         AddSorted(ui->lstFiles, Name);
     }
     const bool PropertiesUnread = Access->PropertiesUnread();
@@ -697,6 +739,8 @@ void TfrmScanWizard::DoScanMDB() {
         // values; that is said of a database only when some of them were read.
         if (mFormsFromFile && AnyDesignRead(*ScanMDB))
             mPropertiesUnread.push_back(ToFileName(ui->sbSelect->Text()));
+        if (mCodeCompiled)
+            mCompiledOnly.push_back(ToFileName(ui->sbSelect->Text()));
     } catch (...) {
         EndScan();
         throw;
@@ -711,7 +755,8 @@ void TfrmScanWizard::EndScan() {
     ui->ProgressBar->setValue(mResult == mrOk ? ui->ProgressBar->maximum() : 0);
     ui->lblFilename->setText(ui->sbSelect->FileName());
     // A batch names what it left out after its last file, so that it runs without waiting for anyone.
-    const bool Named = Mode != wmFolderSearch && (!mSkipped.empty() || !mPropertiesUnread.empty());
+    const bool Named =
+        Mode != wmFolderSearch && (!mSkipped.empty() || !mPropertiesUnread.empty() || !mCompiledOnly.empty());
     if (Named || PaintDue()) {
         PaintChanges();
         Application->ProcessMessages();
@@ -719,6 +764,7 @@ void TfrmScanWizard::EndScan() {
     if (Named) {
         ShowSkipped(mSkipped);
         ShowPropertiesUnread(mPropertiesUnread);
+        ShowCompiledOnly(mCompiledOnly);
     }
     // A returned scan ends the wizard with OK; anything else closes it without a result.
     Close();

@@ -62,6 +62,9 @@ void ShowSkipped(const std::vector<TSkippedPart>& Parts);
 /// The note that the forms and reports of these database files were read without their property
 /// values, and how to have them scanned; the export folders in its list. Nothing for none.
 void ShowPropertiesUnread(const std::vector<std::string>& Databases);
+/// The note that these compiled databases (MDE, ACCDE) list forms, reports or modules whose code
+/// is compiled only and was not scanned; the files in its list. Nothing for none.
+void ShowCompiledOnly(const std::vector<std::string>& Databases);
 
 /// The tree image of a module by its entry's extension (".FRM", ".BAS", ".CLS", ".CTL").
 Longint ModuleImage(const std::string& Entry);
@@ -86,6 +89,9 @@ public:
     /// The database of this showing when some of its forms or reports were read without their
     /// property values; the wizard says so at the scan's end, a batch after its last file.
     const std::vector<std::string>& PropertiesUnread() const { return mPropertiesUnread; }
+    /// The compiled database of this showing when it lists forms, reports or modules, whose code
+    /// was not scanned; said at the scan's end, a batch after its last file.
+    const std::vector<std::string>& CompiledOnly() const { return mCompiledOnly; }
     /// The "Scan mode" group.
     TScanMode ScanMode() const;
     void SetScanMode(TScanMode Value);
@@ -186,8 +192,11 @@ private:
     const TObject* mShownModule = nullptr;
     std::vector<TSkippedPart> mSkipped;
     std::vector<std::string> mPropertiesUnread;
+    std::vector<std::string> mCompiledOnly;
     /// The database read gives forms or reports from its own file, without property values.
     bool mFormsFromFile = false;
+    /// The database read is compiled and lists forms, reports or modules: their code is not scanned.
+    bool mCodeCompiled = false;
     /// Hits the user accepted in this showing's scan.
     int mAcceptedHits = 0;
     /// Since the wizard last painted on the progress clock; kept from one showing to the next.

@@ -33,11 +33,6 @@ constexpr int kLinkedOdbc = 4;
 constexpr int kQuery = 5;
 constexpr int kLinkedJet = 6;
 
-// Table attributes of DAO.
-constexpr std::int32_t dbSystemObject = static_cast<std::int32_t>(0x80000002u);
-constexpr std::int32_t dbHiddenObject = 0x1;
-constexpr std::int32_t dbAttachedTable = 0x40000000;
-constexpr std::int32_t dbAttachedODBC = 0x20000000;
 // Field attributes.
 constexpr std::int32_t dbFixedField = 0x1;
 constexpr std::int32_t dbVariableField = 0x2;
@@ -264,7 +259,8 @@ std::shared_ptr<TableDef> Database::MakeTableDef(const CatalogObject& O) const {
     Data();
     const bool Linked = O.Type != kLocalTable;
     std::int32_t Attributes = 0;
-    if ((O.Flags & static_cast<std::int32_t>(0x80000000u)) || (O.Flags & 0x2))
+    // The catalogue's two system flags are the bits of dbSystemObject.
+    if (O.Flags & dbSystemObject)
         Attributes |= dbSystemObject;
     if (O.Flags & 0x8)
         Attributes |= dbHiddenObject;
@@ -302,7 +298,8 @@ std::shared_ptr<TableDef> Database::MakeTableDef(const CatalogObject& O) const {
         MergeStored(FP, O.Block(C.Name));
         Fields.Add(Field(C.Name, std::move(FP)));
     }
-    return std::make_shared<TableDef>(O.Name, std::move(P), std::move(Fields), Unreadable("table", O));
+    return std::make_shared<TableDef>(O.Name, std::move(P), std::move(Fields), Unreadable("table", O),
+                                      Attributes);
 }
 
 std::shared_ptr<QueryDef> Database::MakeQueryDef(const CatalogObject& O) const {

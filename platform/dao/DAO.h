@@ -15,6 +15,7 @@
 #include "platform/rtl/NamedList.h"
 #include "platform/rtl/Variant.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,13 @@ constexpr int daoErrUnrecognized = 3343; // not an Access database
 constexpr int daoErrCannotRead = 3049;   // the file cannot be read (damaged, reader failed)
 constexpr int daoErrNoInputTable = 3078; // a query names a table the engine does not have
 constexpr int daoErrSyntax = 3075;       // a query the engine cannot run
+
+// Table attributes (TableDef's Attributes). The catalogue marks a table as the engine's own with
+// one of two flags (0x80000000 or 0x2); both make it a system object.
+constexpr std::int32_t dbSystemObject = static_cast<std::int32_t>(0x80000002u);
+constexpr std::int32_t dbHiddenObject = 0x1;
+constexpr std::int32_t dbAttachedTable = 0x40000000;
+constexpr std::int32_t dbAttachedODBC = 0x20000000;
 
 /// One property: a name and a typed value. A property that a definition does not have outside a
 /// recordset (a field's Value) raises "Invalid operation." when read.
@@ -98,10 +106,14 @@ using FieldList = TNamedList<Field, kFieldNoun, ItemNotFound>;
 class TableDef {
 public:
     /// Damage: the message of the error that Properties and Fields raise.
-    TableDef(std::string Name, PropertyList Properties, FieldList Fields, std::string Damage = {})
+    TableDef(std::string Name, PropertyList Properties, FieldList Fields, std::string Damage = {},
+             std::int32_t Attributes = 0)
         : mName(std::move(Name)), mProperties(std::move(Properties)), mFields(std::move(Fields)),
-          mDamage(std::move(Damage)) {}
+          mDamage(std::move(Damage)), mAttributes(Attributes) {}
     const std::string& Name() const { return mName; }
+    /// The db* table attributes, also of a table whose definition is damaged (the catalogue gives
+    /// them): a table with dbSystemObject is the engine's or Access's own, not the user's.
+    std::int32_t Attributes() const { return mAttributes; }
     const PropertyList& Properties() const;
     const FieldList& Fields() const;
 
@@ -110,6 +122,7 @@ private:
     PropertyList mProperties;
     FieldList mFields;
     std::string mDamage;
+    std::int32_t mAttributes;
 };
 
 /// A saved query: its properties (with its SQL text) and its output columns as fields. As with a

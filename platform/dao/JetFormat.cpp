@@ -189,6 +189,46 @@ bool RowFrameFits(std::string_view Row, bool Jet4, unsigned Columns, unsigned Va
     return false;
 }
 
+std::string ColumnProblem(int Type, int Size) {
+    int Fixed = 0;
+    switch (Type) {
+    case jtByte:
+        Fixed = 1;
+        break;
+    case jtInteger:
+        Fixed = 2;
+        break;
+    case jtLong:
+    case jtSingle:
+    case kColumnComplex:
+        Fixed = 4;
+        break;
+    case jtCurrency:
+    case jtDouble:
+    case jtDate:
+    case kColumnBigInt:
+        Fixed = 8;
+        break;
+    case jtGuid:
+        Fixed = 16;
+        break;
+    case jtBoolean:
+    case jtBinary:
+    case jtText:
+    case jtLongBinary:
+    case jtMemo:
+    case kColumnUnknown0D:
+    case jtNumeric:
+    case kColumnFixedBinary:
+    case kColumnDateTimeExtended:
+        return {};
+    default:
+        return Format("type %d is no column type", Type);
+    }
+    return Size == Fixed ? std::string()
+                         : Format("size %d is not the %d bytes of type %d", Size, Fixed, Type);
+}
+
 std::string DecodeJetText(std::string_view Bytes, bool Jet4) {
     if (!Jet4)
         return std::string(Bytes);

@@ -73,6 +73,25 @@ std::uint32_t PageOwner(std::string_view Page);
 ///          (one-byte offsets count from the multiple of 256 that the jump table gives)
 bool RowFrameFits(std::string_view Row, bool Jet4, unsigned Columns, unsigned VarColumns);
 
+/// Column types that only table definitions hold, beside the JetType codes they share with DAO:
+/// 0x0D, which the format's other readers list without a known meaning; 0x11, binary of the
+/// column's own fixed size (the Data column of MSysAccessObjects in Jet 4); and those the Access
+/// 2007 and later formats add: 0x12, the 4-byte key of an attachment or multi-value column into its
+/// hidden table, 0x13, a 64-bit integer, and 0x14, a date and time of the extended range. No type
+/// 0x0E is known.
+constexpr int kColumnUnknown0D = 0x0D;
+constexpr int kColumnFixedBinary = 0x11;
+constexpr int kColumnComplex = 0x12;
+constexpr int kColumnBigInt = 0x13;
+constexpr int kColumnDateTimeExtended = 0x14;
+
+/// Why a column of a table definition cannot be right: a type that no Access format has, or a
+/// type whose values have one size (the numbers, dates, GUIDs and complex keys) stored with
+/// another. Empty when it can be. Sizes are checked where the reader takes a value by its type's
+/// size; Boolean (held in the null mask, size 0), Decimal (9 and 17 seen) and the extended date
+/// are not checked.
+std::string ColumnProblem(int Type, int Size);
+
 /// Text as Jet stores it: Windows-1252 bytes in Jet 3; in Jet 4 UTF-16LE, or the compressed form
 /// that starts with FF FE and switches between one-byte and two-byte runs at each 00 byte.
 std::string DecodeJetText(std::string_view Bytes, bool Jet4);

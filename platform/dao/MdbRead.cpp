@@ -136,9 +136,14 @@ void Table::CheckPages(PageFile& Pages, bool Rows) {
     }
     if (!mTable)
         Damaged(Format("the definition of %s cannot be read", What()));
-    for (unsigned I = 0; I < Columns(); ++I)
-        if (Column(I)->name[0] == '\0')
+    for (unsigned I = 0; I < Columns(); ++I) {
+        const MdbColumn* C = Column(I);
+        if (C->name[0] == '\0')
             Damaged(Format("the definition of %s is damaged", What()));
+        // A flipped type or size would be read silently as another column, or past its value.
+        if (const std::string Problem = ColumnProblem(C->col_type, C->col_size); !Problem.empty())
+            Damaged(Format("the definition of %s is damaged (column %s: %s)", What(), C->name, Problem));
+    }
     if (!Rows)
         return;
     // The usage map is a row of a data page; libmdb takes whatever lies there.

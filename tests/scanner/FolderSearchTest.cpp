@@ -106,12 +106,14 @@ protected:
     }
 };
 
-TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfBothLayoutsBreadthFirstInAnyCaseAndSkipsHiddenFolders) {
+TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfEveryKindBreadthFirstInAnyCaseAndSkipsHiddenFolders) {
     Touch(QStringLiteral("tree/b.vbp"));
     Touch(QStringLiteral("tree/A.MAK"));
     Touch(QStringLiteral("tree/z.mdb"));
     Touch(QStringLiteral("tree/Y.ACCDB"));
     Touch(QStringLiteral("tree/accdb"));
+    Touch(QStringLiteral("tree/w.accde"));
+    Touch(QStringLiteral("tree/mde"));
     Touch(QStringLiteral("tree/notes.txt"));
     Touch(QStringLiteral("tree/vbp"));
     Touch(QStringLiteral("tree/.hidden.vbp"));
@@ -121,6 +123,7 @@ TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfBothLayoutsBreadthFirstInAn
     Touch(QStringLiteral("tree/sub1/deep/f.Vbp"));
     Touch(QStringLiteral("tree/sub2/e.Mdb"));
     Touch(QStringLiteral("tree/sub2/d.accdb"));
+    Touch(QStringLiteral("tree/sub2/c.MDE"));
     Touch(QStringLiteral("tree/sub2/h.vbp"));
     Touch(QStringLiteral("tree/.git/g.vbp"));
     Touch(QStringLiteral("tree/sub2/.cache/deeper/i.mak"));
@@ -128,11 +131,12 @@ TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfBothLayoutsBreadthFirstInAn
     const QString Root = At(QStringLiteral("tree"));
     EXPECT_EQ(
         SearchThroughWizard(Root),
-        Under(Root, {QStringLiteral("A.MAK"), QStringLiteral("sub1/c.mak"), QStringLiteral(".hidden.vbp"),
-                     QStringLiteral("b.vbp"), QStringLiteral("sub1/D.VBP"), QStringLiteral("sub2/h.vbp"),
-                     QStringLiteral("sub1/deep/f.Vbp"), QStringLiteral("sub1/x.mdb/inner.vbp"),
-                     QStringLiteral("Y.ACCDB"), QStringLiteral("z.mdb"), QStringLiteral("sub2/d.accdb"),
-                     QStringLiteral("sub2/e.Mdb")}));
+        Under(Root,
+              {QStringLiteral("A.MAK"), QStringLiteral("sub1/c.mak"), QStringLiteral(".hidden.vbp"),
+               QStringLiteral("b.vbp"), QStringLiteral("sub1/D.VBP"), QStringLiteral("sub2/h.vbp"),
+               QStringLiteral("sub1/deep/f.Vbp"), QStringLiteral("sub1/x.mdb/inner.vbp"),
+               QStringLiteral("Y.ACCDB"), QStringLiteral("w.accde"), QStringLiteral("z.mdb"),
+               QStringLiteral("sub2/c.MDE"), QStringLiteral("sub2/d.accdb"), QStringLiteral("sub2/e.Mdb")}));
 }
 
 TEST_F(FolderSearchTest, NextWaitsForAFolderFromTheDialogAndAnEmptyPathKeepsTheWizardOnStep1) {

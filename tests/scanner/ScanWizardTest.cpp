@@ -665,16 +665,19 @@ TEST_F(ScanWizardTest, TheExampleProjectScansEndToEndWithTheProgramsWordList) {
 
 namespace {
 
-/// Copies the fixture database Name (and its text export, when it has one) into Folder.
-QString CopyDatabase(const QString& Folder, const std::string& Name) {
+/// Copies the fixture database Name (and its text export, when it has one) into Folder, under the
+/// name As when one is given.
+QString CopyDatabase(const QString& Folder, const std::string& Name, std::string As = {}) {
     namespace fs = std::filesystem;
     const fs::path Data(QUORVEX_TEST_DATA);
     const fs::path Target(ToFileName(Folder));
+    if (As.empty())
+        As = Name;
     fs::create_directories(Target);
-    fs::copy(Data / Name, Target / Name);
+    fs::copy(Data / Name, Target / As);
     if (fs::exists(Data / (Name + ".src")))
-        fs::copy(Data / (Name + ".src"), Target / (Name + ".src"), fs::copy_options::recursive);
-    return FromFileName((Target / Name).string());
+        fs::copy(Data / (Name + ".src"), Target / (As + ".src"), fs::copy_options::recursive);
+    return FromFileName((Target / As).string());
 }
 
 std::vector<std::string> NamesOf(const TMDBObjectInfos& Objects) {
@@ -897,8 +900,6 @@ TEST_F(ScanWizardTest, AnAccdbFileIsScannedAsADatabaseAndTheFormsNoteNamesOnlyDa
     fs::copy_file(Data / "Testing.accdb", Folder / "Testing.ACCDB");
     fs::copy(Data / "Testing.accdb.src", Folder / "Testing.ACCDB.src", fs::copy_options::recursive);
     const QString File = FromFileName((Folder / "Testing.ACCDB").string());
-    EXPECT_TRUE(QtNameFilters(Named<TCDKPathEditor>(Wizard, "sbSelect")->Filter())
-                    .contains(QStringLiteral("MS Access (*.mdb *.accdb)")));
     QStringList Messages;
     TMessageBoxAnswers Answers(Messages);
     auto Scan = [&](std::function<void()> BeforeScan) {
@@ -906,7 +907,13 @@ TEST_F(ScanWizardTest, AnAccdbFileIsScannedAsADatabaseAndTheFormsNoteNamesOnlyDa
             TfrmScanWizard& W = *frmScanWizard;
             Pick(File);
             EXPECT_TRUE(W.IsMDB());
-            EXPECT_EQ(TfrmScanWizard::Entries(Named<QListWidget>(W, "lstFiles")).size(), 16u);
+            // Its hidden attachment table (flagged a system object, not named "MSys...") is not
+            // the user's; its hidden user table is.
+            const std::vector<std::string> Listed =
+                TfrmScanWizard::Entries(Named<QListWidget>(W, "lstFiles"));
+            EXPECT_EQ(Listed.size(), 15u);
+            EXPECT_EQ(std::count(Listed.begin(), Listed.end(), "f_E81C2F69776246B6BE3305C746F0FAA1_Data"), 0);
+            EXPECT_EQ(std::count(Listed.begin(), Listed.end(), "tblHidden"), 1);
             BeforeScan();
             W.SetScanMode(smAutomatic);
             Named<QPushButton>(W, "btnNext")->click();
@@ -950,6 +957,38 @@ TEST_F(ScanWizardTest, AnAccdbFileIsScannedAsADatabaseAndTheFormsNoteNamesOnlyDa
         << Messages[0].toStdString();
     EXPECT_TRUE(Messages[0].contains(File + QStringLiteral(", report 'rptDefaultPrinter': ")));
     EXPECT_EQ(Document->GetMDB(0)->Forms().Count() + Document->GetMDB(0)->Reports().Count(), 0);
+}
+
+// A compiled database (named .MDE here: any letter case) is read and scanned as a database, no
+// code is written beside it, and the scan's end says once that its code was not scanned.
+TEST_F(ScanWizardTest, ACompiledDatabaseIsScannedAsADatabaseAndItsCodeIsSaidOnceNotToBeScanned) {
+    const QString Folder = Dir.filePath(QStringLiteral("compiled"));
+    const QString File = CopyDatabase(Folder, "nwind.mdb", "nwind.MDE");
+    EXPECT_TRUE(QtNameFilters(Named<TCDKPathEditor>(Wizard, "sbSelect")->Filter())
+                    .contains(QStringLiteral("MS Access (*.mdb *.accdb *.mde *.accde)")));
+    QStringList Messages;
+    TMessageBoxAnswers Answers(Messages);
+    testsupport::AnswerNextModal([&](QWidget*) {
+        Pick(File);
+        EXPECT_EQ(ScanMDB->Forms().Count(), 21);
+        EXPECT_EQ(ScanMDB->Modules().Count(), 0);
+        frmScanWizard->SetScanMode(smAutomatic);
+        Named<QPushButton>(*frmScanWizard, "btnNext")->click();
+    });
+    Main().sbScanClick();
+    ASSERT_TRUE(testsupport::AllAnswered());
+    for (const auto& Entry : std::filesystem::directory_iterator(ToFileName(Folder)))
+        EXPECT_TRUE(Entry.path().extension() != ".cbf" && Entry.path().extension() != ".Bas") << Entry.path();
+    ASSERT_EQ(Document->MDBCount(), 1);
+    Longint TableHits = 0;
+    for (Longint I = 0; I < Document->GetMDB(0)->Tables().Count(); ++I)
+        TableHits += Document->GetMDB(0)->Tables().Items(I)->HitCount();
+    EXPECT_GT(TableHits, 0);
+    ASSERT_EQ(Messages.size(), 2) << "after the note on forms read without their property values";
+    EXPECT_EQ(Messages[1],
+              QStringLiteral("nwind.MDE is a compiled database: the code of its forms, reports and "
+                             "modules is compiled only and was not scanned.\n") +
+                  File);
 }
 
 // A file that cannot be read, or lists no modules, leaves nothing to scan: Next is disabled, so

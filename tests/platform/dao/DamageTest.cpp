@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <tuple>
 
 namespace fs = std::filesystem;
 
@@ -403,6 +404,52 @@ TEST(DamagedDatabaseTest, ATableThatCannotBeReadCostsOnlyItselfAndSaysWhy) {
         Unread += Text.ends_with(
             "the file is damaged: a long value of column LvProp of table MSysObjects is damaged.");
     EXPECT_GT(Unread, 0);
+    fs::remove_all(Dir);
+}
+
+TEST(DamagedDatabaseTest, AColumnDefinitionThatCannotBeRightCostsOnlyItsTableAndNamesIt) {
+    // The first column (a Long) of a user table of each format gets a flipped type byte (0xFB) or a
+    // size that does not fit its type: that table says so by name, the queries over it name it, and
+    // everything else reads as in the intact file, where no table or query is refused.
+    const fs::path Dir = fs::temp_directory_path() / ("qxcolumn-" + std::to_string(getpid()));
+    fs::create_directories(Dir);
+    const std::tuple<const Fixture*, std::string, std::size_t> Cases[] = {
+        {&kFixtures[0], "Orders", 449}, {&kFixtures[1], "Orders", 301}, {&kFixtures[2], "tblInternal", 98}};
+    for (const auto& [F, Table, Page] : Cases) {
+        const std::string Path = std::string(QUORVEX_TEST_DATA "/") + F->File;
+        const std::string Original = ReadFile(Path);
+        const auto Expected = Definitions(Path);
+        for (const auto& [Name, Text] : Expected)
+            EXPECT_FALSE(Text.starts_with("! ")) << F->File << ": " << Text;
+        // Column entries follow the definition's header and one entry per index (their count at
+        // 0x1F or 0x33); an entry starts with its type, its 16-bit size 16 or 23 bytes on.
+        const std::size_t Indexes = U16At(Original, Page * F->PageSize + (F->Jet4 ? 0x33 : 0x1F));
+        const std::size_t Column = Page * F->PageSize + (F->Jet4 ? 0x3F + 12 * Indexes : 0x2B + 8 * Indexes);
+        ASSERT_EQ(Original[Column], dao::jtLong) << F->File;
+        const std::string File = (Dir / fs::path(F->File).filename()).string();
+        for (const std::string Why : {"type 251 is no column type", "size 64 is not the 4 bytes of type 4"}) {
+            std::string Data = Original;
+            if (Why.starts_with("type"))
+                Data[Column] = static_cast<char>(0xFB);
+            else
+                PutU16(Data, Column + (F->Jet4 ? 23 : 16), 64);
+            std::ofstream(File, std::ios::binary | std::ios::trunc) << Data;
+            const auto Read = Definitions(File);
+            std::vector<std::string> Names = Differ(Read, Expected);
+            std::erase_if(Names, [&](const std::string& Name) {
+                return Read.at(Name).starts_with("! The query '" + Name + "' of '" + File +
+                                                 "' cannot be read: ") &&
+                       Read.at(Name).find("its table '" + Table + "' cannot be read (") != std::string::npos;
+            });
+            EXPECT_EQ(Names, std::vector<std::string>{Table}) << F->File << ": " << Why;
+            EXPECT_TRUE(std::regex_search(
+                Read.at(Table), std::regex("^! The table '" + Table + "' of '" + File +
+                                           "' cannot be read: the file is damaged: the definition of "
+                                           "table " +
+                                           Table + " is damaged \\(column [^:]+: " + Why + "\\)\\.$")))
+                << Read.at(Table);
+        }
+    }
     fs::remove_all(Dir);
 }
 
