@@ -81,6 +81,12 @@ bool AnyDesignRead(const TMDBInfo& Database) {
     return false;
 }
 
+/// "1 file" or "3 files", with Adjective before the noun when there is one.
+QString Counted(qsizetype N, const QString& Adjective, const char* One, const char* Many) {
+    return QStringLiteral("%1 %2%3").arg(N).arg(Adjective.isEmpty() ? QString() : Adjective + u' ',
+                                                QLatin1String(N == 1 ? One : Many));
+}
+
 /// Quits an Access application however the work with it ends: a failure of that work is the
 /// one the user hears of, and Quit fails only once the application has quit.
 class TQuitAtExit {
@@ -141,14 +147,6 @@ void ShowCompiledOnly(const std::vector<std::string>& Databases) {
                   .arg(Databases.size());
     MessageDlg(Summary, Files, TMsgDlgType::mtInformation, mbOK);
 }
-
-namespace {
-/// "1 file" or "3 files", with Adjective before the noun when there is one.
-QString Counted(qsizetype N, const QString& Adjective, const char* One, const char* Many) {
-    return QStringLiteral("%1 %2%3").arg(N).arg(Adjective.isEmpty() ? QString() : Adjective + u' ',
-                                                QLatin1String(N == 1 ? One : Many));
-}
-} // namespace
 
 void ShowSkipped(const std::vector<TSkippedPart>& Parts) {
     if (Parts.empty())
