@@ -1,3 +1,4 @@
+#include "platform/report/QRSharedImages.h"
 #include "tests/platform/report/ReportFiles.h"
 #include "tests/platform/report/SampleReport.h"
 #include "tests/support/ModalHelper.h"
@@ -51,6 +52,25 @@ TEST(ReportPrint, PrintsThePagesThroughQPrinter) {
     Printer.setFromTo(2, 3);
     Pages.Print(Printer);
     EXPECT_EQ(PdfPages(Some), 2);
+}
+
+// Pages replayed through the player that shares pictures draw exactly what they draw replayed
+// directly, and the sample's one row picture, drawn on every row, reaches the painter once.
+TEST(ReportPrint, PagesPlayedWithSharedPicturesDrawTheSamePixels) {
+    TSampleReport Report(40);
+    TQRPrinter Pages;
+    Report.Prepare(Pages);
+    // As Render draws it, at a tenth.
+    QImage Shared(Pages.PageSize(1).width() / 10, Pages.PageSize(1).height() / 10, QImage::Format_RGB32);
+    Shared.fill(Qt::white);
+    QPainter Painter(&Shared);
+    qrpage::TSharedImagePlayer Player(Painter);
+    for (int Number = 1; Number <= Pages.PageCount(); ++Number) {
+        Shared.fill(Qt::white);
+        Player.PlayPage(Pages.Page(Number), QTransform::fromScale(0.1, 0.1));
+        EXPECT_EQ(Shared, reportfiles::Render(Pages, Number)) << "page " << Number;
+    }
+    EXPECT_EQ(Player.ImageCount(), 1);
 }
 
 // Pictures that do not decode are left out of the pages that draw them; Page and Print say which,
