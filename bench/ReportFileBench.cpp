@@ -5,6 +5,8 @@
 // high-water mark since the benchmark began; refused is 1 when the window refused the file.
 // PrintReportToPdf prints the report file named by QX_BENCH_REPORT (hitreport_bench's ScannedReportFile
 // leaves one of about 950 pages in the temporary folder) to a PDF file: its size and image objects.
+// OpenDamagedReport loads copies of that file with a bit of its middle page (argument 0) or of
+// its first picture (1) flipped: the pages kept, and the pictures left out of all pages drawn.
 #include "VbProjectGen.h"
 #include "platform/report/QRPreview.h"
 #include "reports/fPreview.h"
@@ -177,6 +179,40 @@ void ViewerOpensZeroPaddedFile(benchmark::State& State) {
     OpenInViewer(State, File);
 }
 
+void OpenDamagedReport(benchmark::State& State) {
+    const QString Report = qEnvironmentVariable("QX_BENCH_REPORT");
+    if (Report.isEmpty()) {
+        State.SkipWithError("QX_BENCH_REPORT names no report file");
+        return;
+    }
+    QFile Source(Report);
+    Source.open(QIODevice::ReadOnly);
+    const QByteArray Bytes = Source.readAll();
+    const std::vector<char> Good(Bytes.begin(), Bytes.end());
+    const std::vector<char> Bad =
+        State.range(0) == 0 ? DamagedCopy(Good, TDamage::PageBit, static_cast<int>(U32(Good, 8) / 2))
+                            : DamagedCopy(Good, TDamage::PictureBit, 1);
+    const std::string File = qxbench::TempName("damaged.QXV");
+    Made.push_back(File);
+    WriteFile(File, Bad);
+    qxbench::ResetPeakMemory();
+    int Pages = 0;
+    std::vector<int> Undrawn;
+    for (auto _ : State) {
+        // The printer object as the window loads it (the window would wait on its message).
+        TQRPrinter Printer;
+        Printer.Load(File);
+        Pages = Printer.PageCount();
+        for (int Page = 1; Page <= Pages; ++Page)
+            Printer.Page(Page, &Undrawn);
+        State.SetLabel(Printer.LoadLosses().Message().toStdString());
+    }
+    State.counters["counted"] = U32(Good, 8);
+    State.counters["pages"] = Pages;
+    State.counters["pictures_left_out"] = static_cast<double>(Undrawn.size());
+    State.counters["peak_MB"] = PeakMegabytes();
+}
+
 void PrintReportToPdf(benchmark::State& State) {
     const QString Report = qEnvironmentVariable("QX_BENCH_REPORT");
     if (Report.isEmpty()) {
@@ -213,6 +249,7 @@ BENCHMARK(ViewerOpensHighExpansionFile)
     ->Iterations(1);
 BENCHMARK(ViewerOpensThirtyPicturesFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ViewerOpensZeroPaddedFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OpenDamagedReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
