@@ -101,20 +101,30 @@ QPicture TQRPrinter::Page(int PageNumber, std::vector<int>* Undrawn) const {
     return mDrawn;
 }
 
+namespace {
+// Numbers as a message names them: "5", "2 and 7", "1, 2 and 3"; past ten, the rest counted.
+QString Listed(const std::vector<int>& Numbers) {
+    constexpr std::size_t Named = 10;
+    QStringList Texts;
+    for (std::size_t I = 0; I < std::min(Numbers.size(), Named); ++I)
+        Texts << QString::number(Numbers[I]);
+    if (Numbers.size() > Named)
+        return QStringLiteral("%1 and %2 more")
+            .arg(Texts.join(QStringLiteral(", ")))
+            .arg(Numbers.size() - Named);
+    const QString Last = Texts.takeLast();
+    return Texts.isEmpty() ? Last : QStringLiteral("%1 and %2").arg(Texts.join(QStringLiteral(", ")), Last);
+}
+} // namespace
+
 QString TQRLoadLosses::Message() const {
     QStringList Lines;
-    if (!DamagedPages.empty()) {
-        QStringList Numbers;
-        for (const int Number : DamagedPages)
-            Numbers << QString::number(Number);
-        if (Numbers.size() == 1)
-            Lines << QStringLiteral("Page %1 of the report is damaged and is left out.").arg(Numbers.front());
-        else {
-            const QString Last = Numbers.takeLast();
-            Lines << QStringLiteral("Pages %1 and %2 of the report are damaged and are left out.")
-                         .arg(Numbers.join(QStringLiteral(", ")), Last);
-        }
-    }
+    if (DamagedPages.size() == 1)
+        Lines
+            << QStringLiteral("Page %1 of the report is damaged and is left out.").arg(DamagedPages.front());
+    else if (!DamagedPages.empty())
+        Lines << QStringLiteral("Pages %1 of the report are damaged and are left out.")
+                     .arg(Listed(DamagedPages));
     if (CutAt > 0)
         Lines << (CutAt == Counted
                       ? QStringLiteral("The report file ends inside page %1, which is left out.").arg(CutAt)
@@ -129,16 +139,11 @@ QString TQRPrinter::UnreadableMessage(const std::vector<int>& Pictures, const QS
         return QStringLiteral("Picture %1 of the report cannot be drawn: it is damaged. %2 without it.")
             .arg(Pictures.front() + 1)
             .arg(Pages);
-    // A page may draw thousands of pictures: the first few are named, the rest counted.
-    constexpr std::size_t Named = 10;
-    QStringList Numbers;
-    for (std::size_t I = 0; I < std::min(Pictures.size(), Named); ++I)
-        Numbers << QString::number(Pictures[I] + 1);
-    const QString Last =
-        Pictures.size() > Named ? QStringLiteral("%1 more").arg(Pictures.size() - Named) : Numbers.takeLast();
-    return QStringLiteral(
-               "Pictures %1 and %2 of the report cannot be drawn: they are damaged. %3 without them.")
-        .arg(Numbers.join(QStringLiteral(", ")), Last, Pages);
+    std::vector<int> Numbers;
+    for (const int Index : Pictures)
+        Numbers.push_back(Index + 1);
+    return QStringLiteral("Pictures %1 of the report cannot be drawn: they are damaged. %2 without them.")
+        .arg(Listed(Numbers), Pages);
 }
 
 QByteArray TQRPrinter::Expanded(const TPage& Page) {
@@ -287,8 +292,10 @@ struct TQRPrinter::TLoad {
     /// The page record at Pos, numbered Number, whose links were found sound: added to Pages,
     /// or the fault that leaves it out.
     std::string Page(int Number, quint64 Pos, quint64 Next);
-    /// Whether the file's last four bytes link back to a record after After that ends the file.
-    bool EndsWithRecord(quint64 After);
+    /// The file's last four bytes: in a whole file, the offset of its last record.
+    quint64 LastBackLink();
+    /// The forward link of the record at Record (at least a frame before the file's end).
+    quint64 ForwardLink(quint64 Record);
 
     TReader In;
     qint32 Count = 0;
@@ -366,16 +373,22 @@ void TQRPrinter::TLoad::PageRecords() {
     for (qint32 Number = 1; Number <= Count; ++Number) {
         const quint64 Pos = In.Pos;
         const quint32 Stored = In.Left() >= 8 ? In.U32() : 0;
-        const quint64 Next = In.Left() >= 4 ? In.U32() : In.Size + 1;
+        quint64 Next = In.Left() >= 4 ? In.U32() : In.Size + 1;
         if (Next > In.Size) {
-            // A file whose last four bytes close a record was not cut: the link is broken.
-            if (EndsWithRecord(Pos))
+            // The link runs past the end: the file was cut inside this record, or the link is
+            // damaged. A whole file's last four bytes link back to its last record.
+            const quint64 Last = LastBackLink();
+            if (Last > Pos && Last <= In.Size - RecordFrame && ForwardLink(Last) == In.Size)
                 Damaged(Format("page %d has a broken link", Number));
-            // The file ends inside this record: the pages before it are kept.
-            Losses.CutAt = Number;
-            if (FirstFault.empty())
-                FirstFault = Format("it ends inside page %d", Number);
-            return;
+            if (Last != Pos) {
+                // Cut inside this record: the pages before it are kept.
+                Losses.CutAt = Number;
+                if (FirstFault.empty())
+                    FirstFault = Format("it ends inside page %d", Number);
+                return;
+            }
+            // This record ends the file, as its back link says: only its forward link is wrong.
+            Next = In.Size;
         }
         if (Next < Pos + RecordFrame)
             Damaged(Format("page %d has a broken link", Number));
@@ -401,15 +414,16 @@ void TQRPrinter::TLoad::PageRecords() {
     }
 }
 
-bool TQRPrinter::TLoad::EndsWithRecord(quint64 After) {
-    if (In.Size - After < 2 * RecordFrame)
-        return false;
+quint64 TQRPrinter::TLoad::LastBackLink() {
+    if (In.Size < HeaderSize + 4)
+        return 0;
     In.Seek(In.Size - 4);
-    const quint64 Last = In.U32();
-    if (Last <= After || Last > In.Size - RecordFrame)
-        return false;
-    In.Seek(Last + 4);
-    return In.U32() == In.Size;
+    return In.U32();
+}
+
+quint64 TQRPrinter::TLoad::ForwardLink(quint64 Record) {
+    In.Seek(Record + 4);
+    return In.U32();
 }
 
 std::string TQRPrinter::TLoad::Page(int Number, quint64 Pos, quint64 Next) {

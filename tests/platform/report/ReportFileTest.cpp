@@ -278,6 +278,11 @@ TEST(ReportFile, DamageCostsOnlyThePageOrPictureItTouches) {
              {1},
              "The report file ends inside page 2: pages 2 to 3 are left out."},
             {"picture 1's pixels", [](auto& F) { F[132 + 40] ^= 0x40; }, {1, 2, 3}, ""},
+            // The last record's back link, at the file's end, still says where it begins.
+            {"the last page's forward link",
+             [&](auto& F) { Put32(F, Third + 4, 0x7FFFFFF0); },
+             {1, 2, 3},
+             ""},
         };
         for (const TCase& C : Cases) {
             std::vector<char> Bad = Good;
