@@ -236,6 +236,7 @@ void PrintReportToPdf(benchmark::State& State) {
     State.counters["pages"] = Pages.PageCount();
     State.counters["pdf_MB"] = static_cast<double>(Data.size()) / 1048576.0;
     State.counters["images"] = static_cast<double>(Data.count("/Subtype /Image"));
+    State.counters["fonts"] = static_cast<double>(Data.count("/FontFile"));
     State.counters["peak_MB"] = PeakMegabytes();
 }
 } // namespace
