@@ -372,8 +372,13 @@ void TQRPrinter::TLoad::PageRecords() {
     Losses.Counted = Count;
     for (qint32 Number = 1; Number <= Count; ++Number) {
         const quint64 Pos = In.Pos;
-        const quint32 Stored = In.Left() >= 8 ? In.U32() : 0;
-        quint64 Next = In.Left() >= 4 ? In.U32() : In.Size + 1;
+        // A record whose number and forward link are cut off runs past the end.
+        quint32 Stored = 0;
+        quint64 Next = In.Size + 1;
+        if (In.Left() >= 8) {
+            Stored = In.U32();
+            Next = In.U32();
+        }
         if (Next > In.Size) {
             // The link runs past the end: the file was cut inside this record, or the link is
             // damaged. A whole file's last four bytes link back to its last record.
