@@ -1,8 +1,12 @@
 // The viewer's window opening hostile report files and showing their first page: a file of
-// under 1 MB whose pages expand about a thousandfold (in three shapes), and one that holds 30 distinct
-// pictures of 25 million pixels that no page draws. Run one benchmark at a time (--benchmark_filter) for its
-// own peak memory: peak_MB is the process's high-water mark since the benchmark began; refused is 1 when the
-// window refused the file.
+// under 1 MB whose pages expand about a thousandfold (in three shapes), one that holds 30 distinct
+// pictures of 25 million pixels that no page draws, and a 5-page report padded with zeros to 1.9 GB.
+// Run one benchmark at a time (--benchmark_filter) for its own peak memory: peak_MB is the process's
+// high-water mark since the benchmark began; refused is 1 when the window refused the file.
+// PrintReportToPdf prints the report file named by QX_BENCH_REPORT (hitreport_bench's ScannedReportFile
+// leaves one of about 950 pages in the temporary folder) to a PDF file: its size and image objects.
+// OpenDamagedReport loads copies of that file with a bit of its middle page (argument 0) or of
+// its first picture (1) flipped: the pages kept, and the pictures left out of all pages drawn.
 #include "VbProjectGen.h"
 #include "platform/report/QRPreview.h"
 #include "reports/fPreview.h"
@@ -10,7 +14,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QPicture>
+#include <QPrinter>
 
 #include <benchmark/benchmark.h>
 
@@ -158,6 +164,81 @@ void ViewerOpensThirtyPicturesFile(benchmark::State& State) {
     const std::string& File = PicturesFile();
     OpenInViewer(State, File);
 }
+
+// A report of 5 pages with 1.9 GB of zeros after its last record (a sparse file).
+void ViewerOpensZeroPaddedFile(benchmark::State& State) {
+    static const std::string File = [] {
+        const std::string Name = qxbench::TempName("padded.QXV");
+        std::vector<char> Bytes = TextReport();
+        const QByteArray Page = PageData(Bytes, 1);
+        reportfiles::WriteFile(Name, WithPages(Bytes, std::vector<QByteArray>(5, Page)));
+        std::filesystem::resize_file(Name, std::uintmax_t{1900} << 20);
+        Made.push_back(Name);
+        return Name;
+    }();
+    OpenInViewer(State, File);
+}
+
+void OpenDamagedReport(benchmark::State& State) {
+    const QString Report = qEnvironmentVariable("QX_BENCH_REPORT");
+    if (Report.isEmpty()) {
+        State.SkipWithError("QX_BENCH_REPORT names no report file");
+        return;
+    }
+    QFile Source(Report);
+    Source.open(QIODevice::ReadOnly);
+    const QByteArray Bytes = Source.readAll();
+    const std::vector<char> Good(Bytes.begin(), Bytes.end());
+    const std::vector<char> Bad =
+        State.range(0) == 0 ? DamagedCopy(Good, TDamage::PageBit, static_cast<int>(U32(Good, 8) / 2))
+                            : DamagedCopy(Good, TDamage::PictureBit, 1);
+    const std::string File = qxbench::TempName("damaged.QXV");
+    Made.push_back(File);
+    WriteFile(File, Bad);
+    qxbench::ResetPeakMemory();
+    int Pages = 0;
+    std::vector<int> Undrawn;
+    for (auto _ : State) {
+        // The printer object as the window loads it (the window would wait on its message).
+        TQRPrinter Printer;
+        Printer.Load(File);
+        Pages = Printer.PageCount();
+        for (int Page = 1; Page <= Pages; ++Page)
+            Printer.Page(Page, &Undrawn);
+        State.SetLabel(Printer.LoadLosses().Message().toStdString());
+    }
+    State.counters["counted"] = U32(Good, 8);
+    State.counters["pages"] = Pages;
+    State.counters["pictures_left_out"] = static_cast<double>(Undrawn.size());
+    State.counters["peak_MB"] = PeakMegabytes();
+}
+
+void PrintReportToPdf(benchmark::State& State) {
+    const QString Report = qEnvironmentVariable("QX_BENCH_REPORT");
+    if (Report.isEmpty()) {
+        State.SkipWithError("QX_BENCH_REPORT names no report file");
+        return;
+    }
+    qxbench::ResetPeakMemory();
+    TQRPrinter Pages;
+    Pages.Load(Report.toStdString());
+    const std::string Pdf = qxbench::TempName("report.pdf");
+    Made.push_back(Pdf);
+    for (auto _ : State) {
+        QPrinter Printer(QPrinter::HighResolution);
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(QString::fromStdString(Pdf));
+        Pages.Print(Printer);
+    }
+    QFile File(QString::fromStdString(Pdf));
+    File.open(QIODevice::ReadOnly);
+    const QByteArray Data = File.readAll();
+    State.counters["pages"] = Pages.PageCount();
+    State.counters["pdf_MB"] = static_cast<double>(Data.size()) / 1048576.0;
+    State.counters["images"] = static_cast<double>(Data.count("/Subtype /Image"));
+    State.counters["fonts"] = static_cast<double>(Data.count("/FontFile"));
+    State.counters["peak_MB"] = PeakMegabytes();
+}
 } // namespace
 
 // 756 MB in a file of 0.74 MB; 64 MB in 8 pages of 8 MB; 800 MB in 100 such pages (0.78 MB).
@@ -168,6 +249,9 @@ BENCHMARK(ViewerOpensHighExpansionFile)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(ViewerOpensThirtyPicturesFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(ViewerOpensZeroPaddedFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OpenDamagedReport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(PrintReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,11 +109,23 @@ void ScanProjects(benchmark::State& State, const TStringList& Keys, const TStrin
     std::vector<TProject> Projects;
     std::vector<std::string> Files;
     long long Lines = 0;
+    long long Skipped = 0;
     for (const std::string& File : ProjectFiles()) {
-        Projects.push_back({File, qxbench::ProjectModules(File)});
-        for (const auto& [Path, Name] : Projects.back().Modules) {
-            Files.push_back(ResolveWindowsPath({}, Path + Name));
-            Lines += static_cast<long long>(CountSourceLines(Files.back()));
+        TProject& Project = Projects.emplace_back(TProject{File, {}});
+        // A module that is not there, or cannot be read, is left out and named, as the program
+        // does.
+        for (auto& Module : qxbench::ProjectModules(File)) {
+            const std::string Resolved = ResolveInFolder(Module.first, Module.second);
+            try {
+                Lines += static_cast<long long>(CountSourceLines(Resolved));
+            } catch (const std::exception& E) {
+                std::fprintf(stderr, "%s, module %s left out: %s\n", File.c_str(),
+                             EntryText(Module.second).c_str(), E.what());
+                ++Skipped;
+                continue;
+            }
+            Files.push_back(Resolved);
+            Project.Modules.push_back(std::move(Module));
         }
     }
     std::vector<std::string> Words;
@@ -153,6 +166,7 @@ void ScanProjects(benchmark::State& State, const TStringList& Keys, const TStrin
     }
     State.counters["projects"] = static_cast<double>(Projects.size());
     State.counters["modules"] = static_cast<double>(Files.size());
+    State.counters["modules_left_out"] = static_cast<double>(Skipped);
     State.counters["lines"] = static_cast<double>(Lines);
     State.counters["hits_per_scan"] = static_cast<double>(Hits) / static_cast<double>(State.iterations());
     State.counters["lines_per_s"] = static_cast<double>(Lines) / qxbench::Median(Scan);

@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -93,7 +94,8 @@ struct TProgram {
     TfrmScanHit Prompt;
     TfrmScanWizard Wizard;
 
-    /// One run of the wizard from the path editor's drop to the merged tree.
+    /// One run of the wizard from the path editor's drop to the merged tree. What the wizard
+    /// names at the scan's end (modules it could not read) is written out and answered.
     void Run(const std::string& ProjectFile) {
         QTimer::singleShot(0, [&] {
             auto* Select = Wizard.findChild<TCDKPathEditor*>(QStringLiteral("sbSelect"));
@@ -102,6 +104,14 @@ struct TProgram {
             Wizard.SetScanMode(smAutomatic);
             Wizard.findChild<QPushButton*>(QStringLiteral("btnNext"))->click();
         });
+        QTimer Answer;
+        QObject::connect(&Answer, &QTimer::timeout, [] {
+            if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                std::fprintf(stderr, "%s\n%s\n", qPrintable(Box->text()), qPrintable(Box->detailedText()));
+                Box->done(QMessageBox::Ok);
+            }
+        });
+        Answer.start(20);
         Main.sbScanClick();
         Modified = false;
     }

@@ -40,6 +40,14 @@ TfrmPreview::TfrmPreview(const QStringList& Arguments)
     tmrView.setInterval(1000);
     tmrView.setSingleShot(true);
     ConnectCommands();
+    // Found while a page is painted; the message waits until the painting is done.
+    connect(
+        ui->QRPreview, &TQRPreview::PicturesLeftOut, this,
+        [](int PageNumber, const QList<int>& Pictures) {
+            ShowMessage(TQRPrinter::UnreadableMessage(std::vector<int>(Pictures.begin(), Pictures.end()),
+                                                      QStringLiteral("Page %1 is shown").arg(PageNumber)));
+        },
+        Qt::QueuedConnection);
     FormCreate();
     show();
 }
@@ -52,12 +60,8 @@ std::unique_ptr<TfrmPreview> TfrmPreview::Open(TObject* Sender, const QStringLis
     auto Window = std::make_unique<TfrmPreview>(Arguments);
     auto* Printer = dynamic_cast<TQRPrinter*>(Sender);
     Window->QRPreview()->SetQRPrinter(Printer);
-    if (Printer != nullptr) {
-        // Found while a page is painted; the message waits until the painting is done.
-        connect(Printer, &TQRPrinter::PictureUnreadable, Window.get(), &ShowMessage, Qt::QueuedConnection);
-        if (Printer->Complete())
-            Window->UpdateStatus();
-    }
+    if (Printer != nullptr && Printer->Complete())
+        Window->UpdateStatus();
     return Window;
 }
 
@@ -194,6 +198,8 @@ void TfrmPreview::LoadReportFile(const std::string& FileName) {
     }
     ui->QRPreview->ShowPage(1);
     UpdateStatus();
+    if (!Pages->LoadLosses().Empty())
+        ShowMessage(Pages->LoadLosses().Message());
 }
 
 void TfrmPreview::ZoomToFitClick() {
@@ -238,8 +244,11 @@ void TfrmPreview::PrintSetupClick() {
 }
 
 void TfrmPreview::PrintClick() {
-    if (Printer() != nullptr)
-        Printer()->Print();
+    if (Printer() == nullptr)
+        return;
+    const std::vector<int> Undrawn = Printer()->Print();
+    if (!Undrawn.empty())
+        ShowMessage(TQRPrinter::UnreadableMessage(Undrawn, QStringLiteral("The pages are printed")));
 }
 
 void TfrmPreview::sbSaveClick() {

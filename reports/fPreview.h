@@ -39,8 +39,8 @@ public:
     ~TfrmPreview() override;
 
     /// What a report's preview event does: a new window showing the printer object Sender,
-    /// with "Page 1 of n" once its pages are complete. A picture of the pages that turns out not
-    /// to decode when drawn is named in a message.
+    /// with "Page 1 of n" once its pages are complete. A picture of the pages that turns out to
+    /// be damaged when drawn is named in a message, once, after the page is shown.
     static std::unique_ptr<TfrmPreview>
     Open(TObject* Sender, const QStringList& Arguments = QCoreApplication::arguments().mid(1));
 
@@ -55,7 +55,8 @@ public:
     /// Loads a report file into the attached printer object and shows its first page and
     /// "Page 1 of n"; a file that does not exist gives the message "File does not exist" (a
     /// folder of that name "<name> is a folder, not a report file") and keeps the pages. A file
-    /// that cannot be read raises, keeping the pages, with the status line cleared.
+    /// that cannot be read raises, keeping the pages, with the status line cleared. A file read
+    /// in part shows the pages kept, then a message naming those left out.
     void LoadReportFile(const std::string& FileName);
 
     // Handlers of the toolbar and the timer.

@@ -288,6 +288,7 @@ std::shared_ptr<msaccess::AccessObject> OpenDesign(TMDBObjectInfo& O, msaccess::
                                 Variant(std::int32_t(1)));
     auto Object = Kind.ObjectType == msaccess::acForm ? App->Forms(O.Name) : App->Reports(O.Name);
     O.LinesOfCode = Object->Properties().Count() + Object->Controls().Count();
+    O.SetDesignRead(true);
     return Object;
 }
 

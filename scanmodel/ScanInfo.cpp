@@ -888,6 +888,7 @@ void TMDBObjectInfo::Clear() {
     PageIndex = pgMDBObject;
     CurrentSub.clear();
     mHits->FreeAll();
+    mDesignRead = false;
 }
 
 void TMDBObjectInfo::AddHit(TMDBHitInfo* Hit) {

@@ -470,6 +470,11 @@ public:
 
     TMDBHitEvent OnHit;
 
+    /// Whether a scan opened this form's or report's design (never for other kinds). Not stored:
+    /// it tells the scan's caller what the scan read.
+    bool DesignRead() const { return mDesignRead; }
+    void SetDesignRead(bool Value) { mDesignRead = Value; }
+
 protected:
     TMDBObjectInfo();
 
@@ -483,6 +488,7 @@ private:
     friend class TMDBInfo;
     std::string mDatabaseFile;
     std::unique_ptr<TMDBHitInfos> mHits;
+    bool mDesignRead = false;
 };
 
 /// A table definition, read through the database engine.

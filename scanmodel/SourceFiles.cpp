@@ -4,11 +4,13 @@
 #include "platform/rtl/TextCodec.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -46,6 +48,10 @@ struct TFolderListing {
     /// The names, sorted, that the listing did not give as a file or a folder (links, and all
     /// names on a file system that does not say): only a look at the name tells what they are.
     std::vector<std::string> Unsure;
+    /// By code page, made when first needed: the non-ASCII names that have a form in it, as
+    /// {that form ASCII-lower-cased, the name as on disk}, sorted.
+    std::array<std::vector<std::pair<std::string, std::string>>, CodePageCount> Encoded;
+    std::array<bool, CodePageCount> EncodedMade{};
 };
 
 bool SameTime(const timespec& A, const timespec& B) {
@@ -57,7 +63,7 @@ bool SameTime(const timespec& A, const timespec& B) {
 /// changed. Only a folder that had not changed for some seconds when it was listed is kept:
 /// a change within the granularity of its file system's clock (two seconds on FAT) would not
 /// show in that time.
-const TFolderListing* ListingOf(const std::string& Dir) {
+TFolderListing* ListingOf(const std::string& Dir) {
     constexpr time_t SettledSeconds = 3;
     constexpr std::size_t Kept = 8;
     thread_local std::vector<TFolderListing> Listings; // the most recent last
@@ -70,7 +76,7 @@ const TFolderListing* ListingOf(const std::string& Dir) {
     if (It == Listings.end()) {
         if (Listings.size() == Kept)
             Listings.erase(Listings.begin());
-        Listings.push_back({Dir, 0, 0, {-1, -1}, {}, {}});
+        Listings.push_back({Dir, 0, 0, {-1, -1}, {}, {}, {}, {}});
     } else {
         std::rotate(It, It + 1, Listings.end());
     }
@@ -81,6 +87,7 @@ const TFolderListing* ListingOf(const std::string& Dir) {
     L.Inode = St.st_ino;
     L.Names.clear();
     L.Unsure.clear();
+    L.EncodedMade = {};
     if (DIR* D = ::opendir(Dir.c_str())) {
         while (const dirent* E = ::readdir(D)) {
             const std::string_view Name(E->d_name);
@@ -166,21 +173,90 @@ std::string FindFolded(const TFolderListing& Listing, const std::string& Name, c
     return Plain.empty() ? Encoded : Encoded.empty() ? Plain : std::min(Plain, Encoded);
 }
 
-/// The entry of Folder whose name is Component: the exact name when it exists, else the first
-/// (in sorted order) that equals it or its UTF-8 form without regard to ASCII case. Entries of a
-/// Windows project are upper-cased in their ASCII letters only, so ASCII folding is enough.
+/// The code page in which an entry with bytes above 0x7F last named a file, for the entries of
+/// the same project that follow it; none until one did.
+std::optional<TCodePage>& FoundPage() {
+    thread_local std::optional<TCodePage> Page;
+    return Page;
+}
+
+/// Listing's non-ASCII names in code page Index, made once per listing.
+const std::vector<std::pair<std::string, std::string>>& EncodedNames(TFolderListing& Listing,
+                                                                     std::size_t Index) {
+    auto& Names = Listing.Encoded[Index];
+    if (std::exchange(Listing.EncodedMade[Index], true))
+        return Names;
+    Names.clear();
+    std::string Bytes;
+    for (const auto& [Lower, Name] : Listing.Names)
+        if (HasHighBytes(Name) && Utf8ToCodePage(Name, WindowsCodePages[Index], Bytes))
+            Names.emplace_back(LowerCase(Bytes), Name);
+    std::sort(Names.begin(), Names.end());
+    return Names;
+}
+
+/// The name of Listing that Component, written in another code page than Windows-1252, stands
+/// for: the one name whose form in one of those code pages equals Component without regard to
+/// ASCII case (the project-file reader upper-cases ASCII letters, also where a double-byte
+/// character's second byte is one). Empty when no name fits; EFOpenError naming them when
+/// several do, since taking one could scan the wrong file.
+std::string FindEncoded(const std::string& Folder, TFolderListing& Listing, const std::string& Component) {
+    const std::string Key = LowerCase(Component);
+    std::vector<std::string> Fits;
+    TCodePage FitPage = TCodePage::cp1252;
+    for (std::size_t I = 1; I < CodePageCount; ++I) {
+        const auto& Names = EncodedNames(Listing, I);
+        auto It = std::lower_bound(Names.begin(), Names.end(), Key,
+                                   [](const auto& Entry, const std::string& K) { return Entry.first < K; });
+        for (; It != Names.end() && It->first == Key; ++It)
+            if (std::find(Fits.begin(), Fits.end(), It->second) == Fits.end()) {
+                Fits.push_back(It->second);
+                FitPage = WindowsCodePages[I];
+            }
+    }
+    if (Fits.size() == 1)
+        FoundPage() = FitPage;
+    if (Fits.size() <= 1)
+        return Fits.empty() ? std::string() : Fits.front();
+    std::string Names;
+    for (const std::string& Name : Fits)
+        Names += (Names.empty() ? "" : ", ") + Name;
+    throw EFOpenError(
+        Format("Cannot open file %s: read in the code pages of Windows, the name fits %d names: %s",
+               Folder + EntryText(Component), static_cast<int>(Fits.size()), Names));
+}
+
+/// The name of Listing's folder that Component names: the name as it stands, its UTF-8 form,
+/// either without regard to ASCII case (the first in sorted order), the name read in another
+/// Windows code page, or the long name a short one stands for; empty when none is there.
+std::string MatchInListing(const std::string& Folder, TFolderListing& Listing, const std::string& Component) {
+    if (InListing(Listing, Component))
+        return Component;
+    const std::string Utf8 = HasHighBytes(Component) ? Cp1252ToUtf8(Component) : std::string();
+    std::string Found =
+        !Utf8.empty() && InListing(Listing, Utf8) ? Utf8 : FindFolded(Listing, Component, Utf8);
+    if (!Found.empty()) {
+        if (!Utf8.empty() && LowerCase(Found) == LowerCase(Utf8))
+            FoundPage() = TCodePage::cp1252;
+        return Found;
+    }
+    if (!Utf8.empty())
+        if (Found = FindEncoded(Folder, Listing, Component); !Found.empty())
+            return Found;
+    return ResolveShortName(Folder, Listing, Component);
+}
+
+/// The entry of Folder whose name is Component: the exact name when it exists, else as
+/// MatchInListing finds it. Entries of a Windows project are upper-cased in their ASCII letters
+/// only, so ASCII folding is enough.
 std::string FindComponent(const std::string& Folder, const std::string& Component) {
     if (Exists(Folder + Component))
         return Component;
     const std::string Utf8 = HasHighBytes(Component) ? Cp1252ToUtf8(Component) : std::string();
     if (!Utf8.empty() && Exists(Folder + Utf8))
         return Utf8;
-    const TFolderListing* Listing = ListingOf(Folder.empty() ? std::string(".") : Folder);
-    if (Listing == nullptr)
-        return {};
-    if (std::string Found = FindFolded(*Listing, Component, Utf8); !Found.empty())
-        return Found;
-    return ResolveShortName(Folder, *Listing, Component);
+    TFolderListing* Listing = ListingOf(Folder.empty() ? std::string(".") : Folder);
+    return Listing == nullptr ? std::string() : MatchInListing(Folder, *Listing, Component);
 }
 
 bool IsWindowsSeparator(char C) {
@@ -215,6 +291,8 @@ std::string ResolveWindowsPath(std::string_view Folder, std::string_view Entry) 
     const std::string Direct = Base + Name;
     if (Exists(Direct))
         return Direct;
+    // What is returned when nothing matches: the name as the user would read it.
+    const std::string Missing = Base + EntryText(Name);
 
     // Walk the components from the base, matching each without regard to case.
     std::string Resolved = Name.starts_with('/') ? std::string("/") : Base;
@@ -233,47 +311,83 @@ std::string ResolveWindowsPath(std::string_view Folder, std::string_view Entry) 
         }
         const std::string Found = FindComponent(Resolved, Component);
         if (Found.empty())
-            return Direct;
+            return Missing;
         Resolved += Found;
         if (E < Name.size())
             Resolved += '/';
     }
-    return Exists(Resolved) ? Resolved : Direct;
+    return Exists(Resolved) ? Resolved : Missing;
 }
 
 std::string ResolveInFolder(std::string_view Folder, std::string_view Name) {
     const std::string Entry(Name);
     if (!Folder.starts_with('/') || Folder.find('\\') != std::string_view::npos || Entry.empty() ||
-        Entry.find_first_of("/\\:") != std::string::npos || Entry == "." || Entry == "..")
+        Entry.find(':') != std::string::npos || Entry.starts_with('/') || Entry.starts_with('\\'))
         return ResolveWindowsPath({}, std::string(Folder) + Entry);
+    std::vector<std::string> Components;
+    for (std::size_t P = 0;;) {
+        const std::size_t E = Entry.find_first_of("/\\", P);
+        Components.push_back(Entry.substr(P, E == std::string::npos ? std::string::npos : E - P));
+        if (E == std::string::npos)
+            break;
+        P = E + 1;
+    }
     std::string Dir(Folder);
     if (!Dir.ends_with('/'))
         Dir += '/';
-    // The folder's listing answers for the name as it stands, for its UTF-8 form, and for both
-    // without regard to case, in the order ResolveWindowsPath tries them.
-    std::string Found;
-    const TFolderListing* Listing = ListingOf(Dir);
-    if (Listing) {
-        const std::string Utf8 = HasHighBytes(Entry) ? Cp1252ToUtf8(Entry) : std::string();
-        if (InListing(*Listing, Entry)) {
-            Found = Entry;
-        } else if (!Utf8.empty() && InListing(*Listing, Utf8)) {
-            Found = Utf8;
-        } else {
-            Found = FindFolded(*Listing, Entry, Utf8);
+    if (std::any_of(Components.begin(), Components.end(),
+                    [](const std::string& C) { return C.empty() || C == "." || C == ".."; }))
+        return ResolveWindowsPath({}, Dir + Entry);
+    // Each folder's kept listing answers for the name in it, in the order ResolveWindowsPath
+    // tries them, so that a module in a subfolder costs no look-up of the folders above it.
+    for (std::size_t I = 0; I < Components.size(); ++I) {
+        std::string Rest = Components[I];
+        for (std::size_t K = I + 1; K < Components.size(); ++K)
+            Rest += '/' + Components[K];
+        TFolderListing* Listing = ListingOf(Dir);
+        // A folder that cannot be listed: looked up as any entry is.
+        if (Listing == nullptr)
+            return ResolveWindowsPath({}, Dir + Rest);
+        const std::string Found = MatchInListing(Dir, *Listing, Components[I]);
+        // Nothing in the folder by that name in any case, in any code page, and no short name:
+        // the name as the user would read it, as the walk from the root ends too.
+        if (Found.empty())
+            return Dir + EntryText(Rest);
+        if (I + 1 == Components.size()) {
+            // A name listed as a file or a folder is there: the listing is of the folder as it
+            // is now. One listed that leads nowhere (a broken link) is looked up as any entry is.
+            if (std::binary_search(Listing->Unsure.begin(), Listing->Unsure.end(), Found) &&
+                !Exists(Dir + Found))
+                return ResolveWindowsPath({}, Dir + Rest);
+            return Dir + Found;
         }
+        Dir += Found + '/';
     }
-    // A name listed that leads nowhere (a broken link), a name the folder does not hold, or a
-    // folder that cannot be listed: looked up as any entry is. A name listed as a file or a
-    // folder is there: the listing is of the folder as it is now.
-    if (!Found.empty() &&
-        (!std::binary_search(Listing->Unsure.begin(), Listing->Unsure.end(), Found) || Exists(Dir + Found)))
-        return Dir + Found;
-    // Nothing in the folder by that name in any case, and no short name: the name as it stands,
-    // as the walk from the root ends too.
-    if (Listing && Found.empty() && Entry.find('~') == std::string::npos)
-        return Dir + Entry;
-    return ResolveWindowsPath({}, Dir + Entry);
+    return Dir;
+}
+
+std::string EntryText(std::string_view Entry) {
+    if (!HasHighBytes(Entry) || LooksLikeUtf8(Entry))
+        return std::string(Entry);
+    std::string Text;
+    // The code page that found the project's last name, then the double-byte ones, whose bytes
+    // rarely all make characters by chance, then Windows-1252, which reads any byte.
+    if (FoundPage() && CodePageToUtf8(Entry, *FoundPage(), Text))
+        return Text;
+    // Windows-932 reads single bytes A1 to DF as half-width katakana, which no name of a project
+    // is likely to hold, while accented Latin letters are those bytes in Windows-1252.
+    const auto HalfWidthKana = [](const std::string& Utf8) {
+        for (std::size_t I = 0; I + 2 < Utf8.size(); ++I)
+            if (const auto B = static_cast<unsigned char>(Utf8[I + 2]);
+                Utf8[I] == '\xEF' &&
+                ((Utf8[I + 1] == '\xBD' && B >= 0xA1) || (Utf8[I + 1] == '\xBE' && B <= 0x9F)))
+                return true;
+        return false;
+    };
+    for (const TCodePage Page : {TCodePage::cp936, TCodePage::cp949, TCodePage::cp950, TCodePage::cp932})
+        if (CodePageToUtf8(Entry, Page, Text) && !HalfWidthKana(Text))
+            return Text;
+    return Cp1252ToUtf8(Entry);
 }
 
 void CutProjectFileValue(std::string& Line) {

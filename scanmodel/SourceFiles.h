@@ -17,15 +17,24 @@ struct stat;
 /// The name of the file Entry names. '\' becomes '/'; a drive ("C:") becomes the root; a
 /// relative entry is taken from Folder (the current folder when Folder is empty). When that
 /// exact name does not exist, each component is matched without regard to case, and the entry's
-/// Windows-1252 bytes are also tried as UTF-8, and a Windows short name ("CALCUL~1") stands for
-/// the one entry it fits (EFOpenError naming the candidates when several fit). Returns the converted name
-/// unchanged when nothing matches, so that opening it reports the name the user recognises.
+/// Windows-1252 bytes are also tried as UTF-8; a component with bytes above 0x7F that is still
+/// not found is read in the other code pages of Windows (TCodePage) and taken when exactly one
+/// name of its folder fits; a Windows short name ("CALCUL~1") stands for the one entry it fits.
+/// Where several names fit, EFOpenError names them. Returns the converted name when nothing
+/// matches, with the entry as EntryText gives it, so that opening it reports the name the user
+/// recognises.
 std::string ResolveWindowsPath(std::string_view Folder, std::string_view Entry);
 
 /// The file Name names in Folder, as ResolveWindowsPath(Folder, Name) finds it, for modules looked
-/// up one after another in a few folders: when Folder exists as written and holds the name in
-/// any letter case, the folder's kept listing answers without a walk from the root.
+/// up one after another in a few folders: when Folder exists as written, the kept listings of
+/// Folder and of the subfolders Name passes through answer without a walk from the root.
 std::string ResolveInFolder(std::string_view Folder, std::string_view Name);
+
+/// A project file's entry as UTF-8 text, for messages and for the name of a file not found: as
+/// it stands when it is ASCII or UTF-8, else read in the code page in which the last entry looked
+/// up named a file, else in the first double-byte code page in which it is text, else in
+/// Windows-1252.
+std::string EntryText(std::string_view Entry);
 
 /// Folder part of an entry as a project file gives it: everything up to and including the last
 /// '\', '/' or ':' ('' when there is none).

@@ -4,50 +4,24 @@
 #include "platform/ui/Text.h"
 #include "scanmodel/ScanInfo.h"
 
-#include <QHelpEvent>
+#include <QHeaderView>
 #include <QPainter>
-#include <QStyledItemDelegate>
-#include <QToolTip>
 #include <QTreeWidget>
 
 namespace {
 constexpr int ObjectRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int StateRole = Qt::UserRole + 2;
-
-/// Tool tips of the tree: a node whose object lies in a file names that file in full, so that
-/// projects of the same name in different folders can be told apart; any other node shows its
-/// text whole when the tree is too narrow for it.
-class TNodeTips final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    bool helpEvent(QHelpEvent* Event, QAbstractItemView* View, const QStyleOptionViewItem& Option,
-                   const QModelIndex& Index) override {
-        if (Event->type() != QEvent::ToolTip || !Index.isValid())
-            return QStyledItemDelegate::helpEvent(Event, View, Option, Index);
-        QString Tip = Index.data(Qt::ToolTipRole).toString();
-        if (Tip.isEmpty()) {
-            QStyleOptionViewItem Item = Option;
-            initStyleOption(&Item, Index);
-            const QRect Text = View->style()->subElementRect(QStyle::SE_ItemViewItemText, &Item, View);
-            if (Item.fontMetrics.horizontalAdvance(Item.text) > Text.width())
-                Tip = Item.text;
-        }
-        if (Tip.isEmpty())
-            QToolTip::hideText();
-        else
-            QToolTip::showText(Event->globalPos(), Tip, View->viewport());
-        return true;
-    }
-};
 } // namespace
 
 TDocumentTree::TDocumentTree(QTreeWidget& Tree, const TImageList& Images, const TImageList& States)
     : mTree(Tree), mImages(Images), mStates(States) {
-    // Names cut in the middle keep their endings, which is where siblings differ.
-    mTree.setTextElideMode(Qt::ElideMiddle);
-    mTree.setItemDelegate(new TNodeTips(&mTree));
+    // Names show whole, however narrow the tree: siblings often differ only in the middle
+    // (FRMINVOICE.FRM, FRMMAIN.FRM). The column takes the width of its widest node and the tree
+    // scrolls sideways; a node of a file names that file in full in its tool tip.
+    mTree.setTextElideMode(Qt::ElideNone);
+    mTree.header()->setStretchLastSection(false);
+    mTree.header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
 }
 
 TScanInfo* TDocumentTree::Data(const QTreeWidgetItem* Node) {

@@ -38,13 +38,24 @@ int GroupOf(std::string_view Name) {
     return NoGroup;
 }
 
-/// Whether the entry is a folder, or a symbolic link to one. The entry's type from the listing
-/// saves a stat call for everything but links and file systems that do not report types.
-bool IsFolder(int Folder, const dirent& Entry) {
+/// What a listed entry is, a symbolic link taken as what it leads to.
+enum class TEntryType { File, Folder, Other };
+
+/// The entry's type from the listing saves a stat call for everything but links and file systems
+/// that do not report types. A broken link, a device or a pipe is neither file nor folder.
+TEntryType TypeOf(int Folder, const dirent& Entry) {
+    if (Entry.d_type == DT_REG)
+        return TEntryType::File;
+    if (Entry.d_type == DT_DIR)
+        return TEntryType::Folder;
     if (Entry.d_type != DT_LNK && Entry.d_type != DT_UNKNOWN)
-        return Entry.d_type == DT_DIR;
+        return TEntryType::Other;
     struct stat St;
-    return ::fstatat(Folder, Entry.d_name, &St, 0) == 0 && S_ISDIR(St.st_mode);
+    if (::fstatat(Folder, Entry.d_name, &St, 0) != 0)
+        return TEntryType::Other;
+    return S_ISREG(St.st_mode)   ? TEntryType::File
+           : S_ISDIR(St.st_mode) ? TEntryType::Folder
+                                 : TEntryType::Other;
 }
 
 struct TFolderId {
@@ -99,9 +110,15 @@ std::vector<std::string> SearchFolders(const std::string& Start) {
             const std::string_view Name = Entry->d_name;
             if (Name == "." || Name == "..")
                 continue;
-            const int Group = GroupOf(Name);
-            // Hidden folders are not searched; hidden files that match are listed.
-            const bool Sub = Name.front() != '.' && IsFolder(::dirfd(Dir.get()), *Entry);
+            int Group = GroupOf(Name);
+            // Only files are listed, whatever their names (a folder may be called "x.mdb"); hidden
+            // folders are not searched, hidden files that match are listed.
+            if (Group == NoGroup && Name.front() == '.')
+                continue;
+            const TEntryType Type = TypeOf(::dirfd(Dir.get()), *Entry);
+            if (Type != TEntryType::File)
+                Group = NoGroup;
+            const bool Sub = Name.front() != '.' && Type == TEntryType::Folder;
             if (Group != NoGroup || Sub)
                 Found.push_back({std::string(Name), Group, Sub});
         }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-/// Every "*.mak", "*.vbp" and database ("*.mdb", "*.accdb", "*.mde", "*.accde"; any case) in and below Start,
+/// Every "*.mak", "*.vbp" and database ("*.mdb", "*.accdb", "*.mde", "*.accde"; any case) file in
+/// and below Start (regular files and symbolic links to them; a folder of such a name is searched,
+/// not listed),
 /// in three groups in that order, each in breadth-first order, names sorted by bytes within a
 /// folder. Folders whose names begin with '.' are not searched, folders that cannot be listed add
 /// nothing, and a folder reached twice (through symbolic links) is searched once. Start is a folder

@@ -23,7 +23,6 @@
 #include "scanner/fScan.h"
 
 #include "ui_Main.h"
-#include "ui_ScanWizard1.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -70,17 +70,21 @@ std::string ObjectKind(const TMDBObjectInfo& Object) {
 }
 
 /// Whether a form or report of the scanned database was read: one that failed is no longer in
-/// it, and one that the scan did not reach still has the image it was made with.
+/// it, and one that the scan did not reach has not had its design opened.
 bool AnyDesignRead(const TMDBInfo& Database) {
     for (const TMDBObjectKind Kind : {okForm, okReport}) {
         const TMDBObjectInfos& Objects = Database.Objects(Kind);
         for (Longint I = 0; I < Objects.Count(); ++I)
-            if (const Longint Image = Objects.Items(I)->ImageIndex;
-                Image == imMDBForm || Image == imMDBFormHits || Image == imMDBReport ||
-                Image == imMDBReportHits)
+            if (Objects.Items(I)->DesignRead())
                 return true;
     }
     return false;
+}
+
+/// "1 file" or "3 files", with Adjective before the noun when there is one.
+QString Counted(qsizetype N, const QString& Adjective, const char* One, const char* Many) {
+    return QStringLiteral("%1 %2%3").arg(N).arg(Adjective.isEmpty() ? QString() : Adjective + u' ',
+                                                QLatin1String(N == 1 ? One : Many));
 }
 
 /// Quits an Access application however the work with it ends: a failure of that work is the
@@ -147,22 +151,35 @@ void ShowCompiledOnly(const std::vector<std::string>& Databases) {
 void ShowSkipped(const std::vector<TSkippedPart>& Parts) {
     if (Parts.empty())
         return;
-    std::set<std::string> Files;
+    // Files refused whole are counted apart from the parts left out of files that were scanned;
+    // the parts of a file refused whole are listed (they say why) but not counted again.
+    std::set<std::string> Refused, Partial;
+    for (const TSkippedPart& Part : Parts)
+        if (Part.What.empty())
+            Refused.insert(Part.File);
+    qsizetype PartCount = 0;
     QStringList Lines;
     for (const TSkippedPart& Part : Parts) {
-        Files.insert(Part.File);
+        if (!Part.What.empty() && !Refused.contains(Part.File)) {
+            ++PartCount;
+            Partial.insert(Part.File);
+        }
         const std::string Name = Part.What.empty() ? Part.File : Part.File + ", " + Part.What;
-        Lines << QStringLiteral("%1: %2").arg(FromMessage(Name), FromMessage(Part.Reason));
+        // A bullet opens each entry, so that an entry wrapped over several lines reads as one.
+        Lines << QStringLiteral("\u2022 %1: %2").arg(FromMessage(Name), FromMessage(Part.Reason));
     }
-    const QString Summary =
-        (Parts.size() == 1
-             ? QStringLiteral("1 part in 1 file could not be read and is left out of the document.")
-             : QStringLiteral("%1 parts in %2 %3 could not be read and are left out of the "
-                              "document.")
-                   .arg(Parts.size())
-                   .arg(Files.size())
-                   .arg(Files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files")));
-    MessageDlg(Summary, Lines, TMsgDlgType::mtWarning, mbOK);
+    QStringList Summary;
+    if (!Refused.empty())
+        Summary << QStringLiteral("%1 could not be read and %2 left out of the document.")
+                       .arg(Counted(static_cast<qsizetype>(Refused.size()), {}, "file", "files"),
+                            QLatin1String(Refused.size() == 1 ? "is" : "are"));
+    if (PartCount > 0)
+        Summary << QStringLiteral("%1 in %2 could not be read and %3 left out of the document.")
+                       .arg(Counted(PartCount, {}, "part", "parts"),
+                            Counted(static_cast<qsizetype>(Partial.size()),
+                                    Refused.empty() ? QString() : QStringLiteral("other"), "file", "files"),
+                            QLatin1String(PartCount == 1 ? "is" : "are"));
+    MessageDlg(Summary.join(u' '), Lines, TMsgDlgType::mtWarning, mbOK);
 }
 
 Longint ModuleImage(const std::string& Entry) {
@@ -336,8 +353,11 @@ void TfrmScanWizard::AutoScan() {
         sbSelectDialogDrop();
         if (ui->btnNext->isEnabled()) {
             btnNextClick();
-            mAutoStarted = true;
-            return;
+            // Only a scan that left a result is merged: a project none of whose modules could be
+            // read would replace the one the document holds with an empty one.
+            mAutoStarted = mResult == mrOk;
+            if (mAutoStarted)
+                return;
         }
     } catch (const EAbort&) {
     } catch (const std::exception& E) {
@@ -353,7 +373,7 @@ void TfrmScanWizard::AddVBX(const std::string& Entry) {
     try {
         ScanProject->AddVBX(new TVBXInfo(Entry, ScanFolder));
     } catch (const std::exception& E) {
-        Skip("add-on " + Cp1252ToUtf8(Entry), E.what());
+        Skip("add-on " + EntryText(Entry), E.what());
     }
 }
 
@@ -641,7 +661,7 @@ void TfrmScanWizard::BuildModules() {
             std::tie(Module->Path, Module->Name) = ModuleFile(Entry, ScanFolder);
             ReadAhead -= Module->CountLines(ReadAhead);
         } catch (const std::exception& E) {
-            Skip("module " + Cp1252ToUtf8(Entry), E.what());
+            Skip("module " + EntryText(Entry), E.what());
             continue;
         }
         Module->ImageIndex = ModuleImage(Entry);
@@ -692,7 +712,7 @@ void TfrmScanWizard::ScanModules() {
             const Longint Index = Mode == wmRescanModule ? 0 : ScanProject->ScanIndex;
             if (Index < 0 || Index >= ScanProject->ModuleCount())
                 throw;
-            Skip("module " + Cp1252ToUtf8(ScanProject->GetModule(Index)->Name), E.what());
+            Skip("module " + EntryText(ScanProject->GetModule(Index)->Name), E.what());
             mShownModule = nullptr;
             ScanProject->Modules().AtFree(Index);
             if (Mode == wmRescanModule)

@@ -56,8 +56,9 @@ struct TSkippedPart {
     std::string What;
     std::string Reason;
 };
-/// The one message that names every skipped part with its reason: a count of the parts and
-/// files as its text, the parts in its scrolling list. Nothing when there are none.
+/// The one message that names every skipped part with its reason: as its text, the count of the
+/// files left out whole and, apart, that of the parts left out of the other files; the entries,
+/// each opened by a bullet, in its scrolling list. Nothing when there are none.
 void ShowSkipped(const std::vector<TSkippedPart>& Parts);
 /// The note that the forms and reports of these database files were read without their property
 /// values, and how to have them scanned; the export folders in its list. Nothing for none.

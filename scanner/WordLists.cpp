@@ -4,8 +4,6 @@
 #include "platform/ui/Text.h"
 #include "scanner/fKeyWords.h"
 
-#include "ui_fKeyWords.h"
-
 std::unique_ptr<TStringList> CreateWordList() {
     auto List = std::make_unique<TLocaleStringList>(TEntryText::Ansi);
     List->SetSorted(true);

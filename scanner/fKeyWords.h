@@ -1,6 +1,6 @@
 #pragma once
 // The word-list editor: a memo with one word per line, shown for the keyword list and for the
-// exclusion list; its callers set the caption and work on the memo directly.
+// exclusion list; its callers set the caption and hand the words over through Words and SetWords.
 
 #include "platform/ui/Dialogs.h"
 #include "scanner/FormVariable.h"

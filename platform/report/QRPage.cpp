@@ -590,6 +590,12 @@ int TPictureTable::AddPng(const QByteArray& Png) {
     return Index;
 }
 
+int TPictureTable::AddDamaged() {
+    mPngs.emplace_back();
+    mDrawable.push_back(-1);
+    return Count() - 1;
+}
+
 bool TPictureTable::Drawable(int Index) const {
     qint8& Known = mDrawable[static_cast<std::size_t>(Index)];
     if (Known == 0)

@@ -44,6 +44,9 @@ public:
     int Add(const QImage& Image);
     /// The number of a PNG file that was checked, adding it when it is new.
     int AddPng(const QByteArray& Png);
+    /// Adds a picture that failed its checks (or a second copy of one): it keeps its number, so
+    /// that the pages referring to it still load, and is never drawn. Saved as an empty file.
+    int AddDamaged();
     int Count() const { return static_cast<int>(mPngs.size()); }
     const QByteArray& Png(int Index) const { return mPngs[static_cast<std::size_t>(Index)]; }
     /// Width x height of picture Index, read from its PNG header.

@@ -36,6 +36,7 @@ void TQRPreview::SetQRPrinter(TQRPrinter* Printer) {
     QPointer<TQRPrinter> Old = mPrinter;
     mPrinter = Printer;
     mPageNumber = 1;
+    mNamed.clear();
     if (Printer != nullptr) {
         Printer->AddPreview();
         mPagesConnection = connect(Printer, &TQRPrinter::PagesChanged, this, &TQRPreview::PagesChanged);
@@ -122,6 +123,7 @@ QRect TQRPreview::PageRect() const {
 void TQRPreview::PagesChanged() {
     if (mPrinter && mPageNumber > mPrinter->PageCount())
         mPageNumber = 1;
+    mNamed.clear();
     UpdateZoom();
 }
 
@@ -140,7 +142,16 @@ void TQRPreview::paintEvent(QPaintEvent* Event) {
     Painter.fillRect(Page, Qt::white);
     if (mPageNumber > mPrinter->PageCount())
         return;
-    const QPicture& Picture = mPrinter->Page(mPageNumber);
+    std::vector<int> Undrawn;
+    const QPicture Picture = mPrinter->Page(mPageNumber, &Undrawn);
+    QList<int> New;
+    for (const int Index : Undrawn)
+        if (std::find(mNamed.begin(), mNamed.end(), Index) == mNamed.end()) {
+            mNamed.push_back(Index);
+            New << Index;
+        }
+    if (!New.isEmpty())
+        emit PicturesLeftOut(mPageNumber, New);
     const double Unit = PixelsPerUnit(mZoom);
     if (static_cast<qint64>(Page.width()) * Page.height() > MaxCachedPixels) {
         Painter.setClipRect(Event->rect().intersected(Page));

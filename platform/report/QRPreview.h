@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <vector>
+
 /// Shows the pages of an attached printer object. Attaching registers the control with the
 /// printer object and detaching (QRPrinter nullptr, or destroying the control) lets it go;
 /// the report's Preview returns once no control holds its printer object.
@@ -38,6 +40,11 @@ public:
     /// Lays the page out again at the current zoom (after a resize).
     void UpdateZoom();
 
+signals:
+    /// Page PageNumber was shown without Pictures (numbers from 0), which are damaged. Each
+    /// picture is named once while the same pages are shown.
+    void PicturesLeftOut(int PageNumber, const QList<int>& Pictures);
+
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -57,4 +64,6 @@ private:
     int mZoom = 100;
     QPixmap mCache;
     bool mCacheValid = false;
+    /// Pictures already named as left out.
+    std::vector<int> mNamed;
 };

@@ -1,5 +1,6 @@
 // Printing a printer object's pages through Qt's printer, and the report's preview.
 #include "platform/report/QRPrinter.h"
+#include "platform/report/QRSharedImages.h"
 #include "platform/report/QuickRep.h"
 #include "platform/rtl/TextCodec.h"
 
@@ -65,9 +66,10 @@ void OfferPaper(QPrinter& Printer, const TQRPrinter& Pages) {
 }
 } // namespace
 
-void TQRPrinter::Print(QPrinter& Printer) const {
+std::vector<int> TQRPrinter::Print(QPrinter& Printer) const {
+    std::vector<int> Undrawn;
     if (PageCount() == 0)
-        return;
+        return Undrawn;
     Printer.setDocName(QString::fromStdString(Cp1252ToUtf8(mTitle)));
     Printer.setFullPage(true);
     int First = Printer.fromPage() > 0 ? Printer.fromPage() : 1;
@@ -77,30 +79,29 @@ void TQRPrinter::Print(QPrinter& Printer) const {
     if (!Painter.begin(&Printer))
         throw Exception("The printer could not be started");
     const QRectF Paper = Printer.pageLayout().fullRectPixels(Printer.resolution());
-    // Pictures that do not decode are named once for the whole print.
-    std::vector<int> Unreadable;
+    // The report's icons come on every row: the printer is given each once.
+    qrpage::TSharedImagePlayer Player(Painter);
     for (int Number = First; Number <= Last; ++Number) {
         if (Number > First && !Printer.newPage())
             throw Exception("The printer did not accept a new page");
         const QSize Size = PageSize(Number);
         const double Scale = std::min(Paper.width() / Size.width(), Paper.height() / Size.height());
-        qrpage::PlayPage(Painter, Drawn(Number, Unreadable), QTransform::fromScale(Scale, Scale));
+        Player.PlayPage(Page(Number, &Undrawn), QTransform::fromScale(Scale, Scale));
     }
     if (!Painter.end())
         throw Exception("Printing failed");
-    if (!Unreadable.empty())
-        emit PictureUnreadable(UnreadableMessage(Unreadable, QStringLiteral("The pages are printed")));
+    return Undrawn;
 }
 
-void TQRPrinter::Print() {
+std::vector<int> TQRPrinter::Print() {
     QPrinter& Printer = SharedPrinter();
     OfferPaper(Printer, *this);
     QPrintDialog Dialog(&Printer, QApplication::activeWindow());
     Dialog.setMinMax(1, std::max(1, PageCount()));
     Dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (Dialog.exec() != QDialog::Accepted)
-        return;
-    Print(Printer);
+        return {};
+    return Print(Printer);
 }
 
 void TQRPrinter::PrinterSetup() {

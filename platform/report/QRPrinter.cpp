@@ -15,10 +15,14 @@
 
 namespace {
 constexpr int HeaderSize = 124;
+// The file's first four bytes: the numbers 3 and 207, 16 bits each.
+constexpr quint32 FileSignature = 207u << 16 | 3u;
 constexpr int CountOffset = 8;
 constexpr int DateOffset = 12;
 constexpr int CompressionOffset = 21;
 constexpr int PictureTableOffset = 22;
+// A page record's frame around its data: page number and forward link before it, back link after.
+constexpr quint32 RecordFrame = 12;
 // What a file may expand to. A report page's picture is a few hundred kilobytes at most, and
 // pictures held in a page (files with byte 22 zero) do not shrink when compressed: a page may
 // take MaxPageBytes more than it is stored in. Real pages compress about tenfold; all pages of
@@ -26,6 +30,9 @@ constexpr int PictureTableOffset = 22;
 constexpr quint64 MaxPageBytes = 8u << 20;
 constexpr quint64 MaxExpansionRatio = 64;
 constexpr quint64 MinExpansion = 64u << 20;
+// The most one page record or picture may hold, read whole: a hundred times a real page, and
+// small enough that reading one (and expanding it) stays within a couple of hundred megabytes.
+constexpr quint64 MaxRecordBytes = 32u << 20;
 // Files are written below 2 GB: streams give the size of larger ones as 2 GB less a byte.
 constexpr quint64 MaxFileSize = 0x7FFFFFFF;
 
@@ -40,10 +47,10 @@ void AppendLE(std::vector<char>& Out, quint32 Value) {
     PutLE(Out, At, Value, 4);
 }
 
-quint32 GetLE(const std::vector<char>& In, std::size_t At) {
+quint32 GetLE(const char* In) {
     quint32 V = 0;
     for (int I = 3; I >= 0; --I)
-        V = V << 8 | static_cast<unsigned char>(In[At + I]);
+        V = V << 8 | static_cast<unsigned char>(In[I]);
     return V;
 }
 
@@ -58,7 +65,7 @@ double NowAsDayCount() {
 }
 
 // A page's bytes as a zlib stream.
-QByteArray Compressed(const QByteArray& Page) {
+QByteArray Deflated(const QByteArray& Page) {
     uLongf Size = compressBound(static_cast<uLong>(Page.size()));
     QByteArray Packed(static_cast<qsizetype>(Size), Qt::Uninitialized);
     if (compress2(reinterpret_cast<Bytef*>(Packed.data()), &Size,
@@ -73,31 +80,58 @@ QByteArray Compressed(const QByteArray& Page) {
 TQRPrinter::TQRPrinter() = default;
 TQRPrinter::~TQRPrinter() = default;
 
-QPicture TQRPrinter::Page(int PageNumber) const {
-    std::vector<int> Found;
-    QPicture Picture = Drawn(PageNumber, Found);
-    if (!Found.empty())
-        emit PictureUnreadable(UnreadableMessage(Found, QStringLiteral("Page %1 is shown").arg(PageNumber)));
-    return Picture;
-}
-
-QPicture TQRPrinter::Drawn(int PageNumber, std::vector<int>& Found) const {
+QPicture TQRPrinter::Page(int PageNumber, std::vector<int>* Undrawn) const {
     if (PageNumber < 1 || PageNumber > PageCount())
         throw EListError(Format("List index out of bounds (%d)", PageNumber));
-    if (PageNumber == mDrawnNumber)
-        return mDrawn;
-    std::vector<int> Undrawable;
-    const QByteArray Bytes = qrpage::ResolveImages(Expanded(mPages[static_cast<std::size_t>(PageNumber - 1)]),
-                                                   mPictures, &Undrawable);
-    mDrawn = QPicture();
-    mDrawn.setData(Bytes.constData(), static_cast<uint>(Bytes.size()));
-    mDrawnNumber = PageNumber;
-    for (const int Index : Undrawable)
-        if (std::find(mUnreadable.begin(), mUnreadable.end(), Index) == mUnreadable.end()) {
-            mUnreadable.push_back(Index);
-            Found.push_back(Index);
-        }
+    if (PageNumber != mDrawnNumber) {
+        std::vector<int> LeftOut;
+        const QByteArray Bytes = qrpage::ResolveImages(
+            Expanded(mPages[static_cast<std::size_t>(PageNumber - 1)]), mPictures, &LeftOut);
+        mDrawn = QPicture();
+        mDrawn.setData(Bytes.constData(), static_cast<uint>(Bytes.size()));
+        mDrawnNumber = PageNumber;
+        std::sort(LeftOut.begin(), LeftOut.end());
+        LeftOut.erase(std::unique(LeftOut.begin(), LeftOut.end()), LeftOut.end());
+        mDrawnUndrawn = std::move(LeftOut);
+    }
+    if (Undrawn != nullptr)
+        for (const int Index : mDrawnUndrawn)
+            if (std::find(Undrawn->begin(), Undrawn->end(), Index) == Undrawn->end())
+                Undrawn->push_back(Index);
     return mDrawn;
+}
+
+namespace {
+// Numbers as a message names them: "5", "2 and 7", "1, 2 and 3"; past ten, the rest counted.
+QString Listed(const std::vector<int>& Numbers) {
+    constexpr std::size_t Named = 10;
+    QStringList Texts;
+    for (std::size_t I = 0; I < std::min(Numbers.size(), Named); ++I)
+        Texts << QString::number(Numbers[I]);
+    if (Numbers.size() > Named)
+        return QStringLiteral("%1 and %2 more")
+            .arg(Texts.join(QStringLiteral(", ")))
+            .arg(Numbers.size() - Named);
+    const QString Last = Texts.takeLast();
+    return Texts.isEmpty() ? Last : QStringLiteral("%1 and %2").arg(Texts.join(QStringLiteral(", ")), Last);
+}
+} // namespace
+
+QString TQRLoadLosses::Message() const {
+    QStringList Lines;
+    if (DamagedPages.size() == 1)
+        Lines
+            << QStringLiteral("Page %1 of the report is damaged and is left out.").arg(DamagedPages.front());
+    else if (!DamagedPages.empty())
+        Lines << QStringLiteral("Pages %1 of the report are damaged and are left out.")
+                     .arg(Listed(DamagedPages));
+    if (CutAt > 0)
+        Lines << (CutAt == Counted
+                      ? QStringLiteral("The report file ends inside page %1, which is left out.").arg(CutAt)
+                      : QStringLiteral("The report file ends inside page %1: pages %1 to %2 are left out.")
+                            .arg(CutAt)
+                            .arg(Counted));
+    return Lines.join(u'\n');
 }
 
 QString TQRPrinter::UnreadableMessage(const std::vector<int>& Pictures, const QString& Pages) {
@@ -105,16 +139,11 @@ QString TQRPrinter::UnreadableMessage(const std::vector<int>& Pictures, const QS
         return QStringLiteral("Picture %1 of the report cannot be drawn: it is damaged. %2 without it.")
             .arg(Pictures.front() + 1)
             .arg(Pages);
-    // A page may draw thousands of pictures: the first few are named, the rest counted.
-    constexpr std::size_t Named = 10;
-    QStringList Numbers;
-    for (std::size_t I = 0; I < std::min(Pictures.size(), Named); ++I)
-        Numbers << QString::number(Pictures[I] + 1);
-    const QString Last =
-        Pictures.size() > Named ? QStringLiteral("%1 more").arg(Pictures.size() - Named) : Numbers.takeLast();
-    return QStringLiteral(
-               "Pictures %1 and %2 of the report cannot be drawn: they are damaged. %3 without them.")
-        .arg(Numbers.join(QStringLiteral(", ")), Last, Pages);
+    std::vector<int> Numbers;
+    for (const int Index : Pictures)
+        Numbers.push_back(Index + 1);
+    return QStringLiteral("Pictures %1 of the report cannot be drawn: they are damaged. %2 without them.")
+        .arg(Listed(Numbers), Pages);
 }
 
 QByteArray TQRPrinter::Expanded(const TPage& Page) {
@@ -150,6 +179,7 @@ void TQRPrinter::SetPages(std::vector<QPicture> Pages, qrpage::TPictureTable Pic
     mPages.clear();
     mPages.reserve(Pages.size());
     mPictures = std::move(Pictures);
+    mLosses = {};
     ForgetDrawn();
     for (const QPicture& P : Pages)
         mPages.push_back(
@@ -173,10 +203,9 @@ bool TQRPrinter::SaveToStream(TStream& Stream) const {
     for (int I = 0; I < mPictures.Count(); ++I)
         Estimate += 4 + static_cast<std::size_t>(mPictures.Png(I).size());
     for (const TPage& P : mPages)
-        Estimate += 16 + static_cast<std::size_t>(P.Stored.size()) / (mCompression ? 4 : 1);
+        Estimate += RecordFrame + 4 + static_cast<std::size_t>(P.Stored.size()) / (mCompression ? 4 : 1);
     Out.reserve(Estimate);
-    PutLE(Out, 0, 3, 2);
-    PutLE(Out, 2, 207, 2);
+    PutLE(Out, 0, FileSignature, 4);
     PutLE(Out, CountOffset, static_cast<quint32>(PageCount()), 4);
     const double Date = NowAsDayCount();
     quint64 DateBits;
@@ -199,7 +228,7 @@ bool TQRPrinter::SaveToStream(TStream& Stream) const {
         if (mCompression) {
             // A page kept compressed is written as it is kept.
             const bool Kept = Page.Length != 0;
-            const QByteArray Packed = Kept ? Page.Stored : Compressed(Page.Stored);
+            const QByteArray Packed = Kept ? Page.Stored : Deflated(Page.Stored);
             AppendLE(Out, Kept ? Page.Length : static_cast<quint32>(Page.Stored.size()));
             Out.insert(Out.end(), Packed.begin(), Packed.end());
         } else {
@@ -223,132 +252,247 @@ bool TQRPrinter::Save(const std::string& FileName) const {
     return true;
 }
 
-void TQRPrinter::LoadFromStream(TStream& Stream) {
-    Stream.SetPosition(0);
-    const Longint Size = Stream.Size();
-    if (Size < HeaderSize)
+namespace {
+/// Reads a stream front to back, a field or a record at a time, so that what a file holds past
+/// its records, or claims in a broken one, is never read.
+struct TReader {
+    explicit TReader(TStream& Stream) : Stream(Stream), Size(static_cast<quint64>(Stream.Size())) {
+        Stream.SetPosition(0);
+    }
+    quint64 Left() const { return Size - Pos; }
+    void Seek(quint64 To) {
+        Stream.SetPosition(static_cast<Longint>(To));
+        Pos = To;
+    }
+    quint32 U32() {
+        char Bytes[4];
+        Stream.ReadBuffer(Bytes, 4);
+        Pos += 4;
+        return GetLE(Bytes);
+    }
+    QByteArray Bytes(quint64 Count) {
+        QByteArray Data(static_cast<qsizetype>(Count), Qt::Uninitialized);
+        Stream.ReadBuffer(Data.data(), static_cast<Longint>(Count));
+        Pos += Count;
+        return Data;
+    }
+
+    TStream& Stream;
+    const quint64 Size;
+    quint64 Pos = 0;
+};
+} // namespace
+
+/// One load of a report file: the header, the picture table, then the page records.
+struct TQRPrinter::TLoad {
+    explicit TLoad(TStream& Stream) : In(Stream) {}
+    void Header();
+    void PictureTable();
+    void PageRecords();
+    /// The page record at Pos, numbered Number, whose links were found sound: added to Pages,
+    /// or the fault that leaves it out.
+    std::string Page(int Number, quint64 Pos, quint64 Next);
+    /// The file's last four bytes: in a whole file, the offset of its last record.
+    quint64 LastBackLink();
+    /// The forward link of the record at Record (at least a frame before the file's end).
+    quint64 ForwardLink(quint64 Record);
+
+    TReader In;
+    qint32 Count = 0;
+    bool Compressed = false;
+    bool Shared = false;
+    qrpage::TPictureTable Pictures;
+    std::vector<TPage> Pages;
+    TQRLoadLosses Losses;
+    /// The fault that left out the first page left out: the file's when no page is kept.
+    std::string FirstFault;
+    /// What the pages expand to so far, and the most they may.
+    quint64 Total = 0;
+    quint64 MaxTotal = 0;
+};
+
+void TQRPrinter::TLoad::Header() {
+    if (In.Size < HeaderSize)
         Damaged("not a report file");
-    // The header first: a large file of another kind is not read whole to learn what it is.
-    std::vector<char> In(HeaderSize);
-    Stream.ReadBuffer(In.data(), HeaderSize);
-    if (GetLE(In, 0) != (207u << 16 | 3u))
+    // A large file of another kind is not read at all to learn what it is.
+    const QByteArray Bytes = In.Bytes(HeaderSize);
+    const char* Head = Bytes.constData();
+    if (GetLE(Head) != FileSignature)
         Damaged("not a report file");
-    if (static_cast<quint64>(Size) >= MaxFileSize)
+    if (In.Size >= MaxFileSize)
         Damaged("it is larger than a report file can be (2 GB or more)");
-    In.resize(static_cast<std::size_t>(Size));
-    Stream.ReadBuffer(In.data() + HeaderSize, Size - HeaderSize);
-    const auto Count = static_cast<qint32>(GetLE(In, CountOffset));
-    const auto Flag = static_cast<unsigned char>(In[CompressionOffset]);
-    const auto Shared = static_cast<unsigned char>(In[PictureTableOffset]);
+    Count = static_cast<qint32>(GetLE(Head + CountOffset));
+    const auto Flag = static_cast<unsigned char>(Head[CompressionOffset]);
+    const auto Table = static_cast<unsigned char>(Head[PictureTableOffset]);
     if (Count < 0)
         Damaged(Format("invalid page count %d", Count));
     if (Flag > 1)
         Damaged("unknown page compression");
-    if (Shared > 1)
+    if (Table > 1)
         Damaged("unknown picture layout");
-    std::size_t Pos = HeaderSize;
-    qrpage::TPictureTable Pictures;
-    if (Shared == 1) {
-        if (static_cast<std::size_t>(Size) - Pos < 4)
-            Damaged("the file is truncated");
-        const quint32 PictureCount = GetLE(In, Pos);
-        Pos += 4;
-        if (PictureCount > (static_cast<std::size_t>(Size) - Pos) / 4)
-            Damaged("the file is truncated");
-        for (quint32 I = 0; I < PictureCount; ++I) {
-            if (static_cast<std::size_t>(Size) - Pos < 4)
-                Damaged("the file is truncated");
-            const quint32 Length = GetLE(In, Pos);
-            Pos += 4;
-            if (Length > static_cast<std::size_t>(Size) - Pos)
-                Damaged("the file is truncated");
-            const QByteArray Png(In.data() + Pos, static_cast<qsizetype>(Length));
-            Pos += Length;
-            const QString Problem = qrpage::CheckPicture(Png);
-            if (!Problem.isEmpty())
-                Damaged(Format("picture %u is damaged (%s)", I + 1, Problem.toStdString()));
-            // A file that holds one picture twice would have pages refer to a number that
-            // the table gives to the first copy.
-            if (Pictures.AddPng(Png) != static_cast<int>(I))
-                Damaged(Format("picture %u is stored twice", I + 1));
-        }
-    }
-    // Every record takes at least its 12 bytes of number and links.
-    if (Count > static_cast<qint64>(static_cast<std::size_t>(Size) - Pos) / 12)
-        Damaged("the file is truncated");
+    Compressed = Flag == 1;
+    Shared = Table == 1;
+    MaxTotal = std::max(MinExpansion, MaxExpansionRatio * In.Size);
+}
 
-    std::vector<TPage> Pages;
-    Pages.reserve(static_cast<std::size_t>(Count));
-    qrpage::TPageChecker Checker(Shared == 1 ? &Pictures : nullptr);
-    const quint64 MaxTotal = std::max(MinExpansion, MaxExpansionRatio * static_cast<quint64>(Size));
-    quint64 Total = 0;
-    for (qint32 Number = 1; Number <= Count; ++Number) {
-        if (static_cast<std::size_t>(Size) - Pos < 12)
+void TQRPrinter::TLoad::PictureTable() {
+    // Its framing must be sound, as every page record lies behind it; a picture that fails its
+    // checks only leaves the pages that draw it without it.
+    if (!Shared)
+        return;
+    if (In.Left() < 4)
+        Damaged("the file is truncated");
+    const quint32 PictureCount = In.U32();
+    if (PictureCount > In.Left() / 4)
+        Damaged("the file is truncated");
+    for (quint32 I = 0; I < PictureCount; ++I) {
+        if (In.Left() < 4)
             Damaged("the file is truncated");
-        const quint32 Stored = GetLE(In, Pos);
-        const std::size_t Next = GetLE(In, Pos + 4);
-        if (Stored != static_cast<quint32>(Number))
-            Damaged(Format("page record %d is numbered %u", Number, Stored));
-        if (Next < Pos + 12 || Next > static_cast<std::size_t>(Size))
-            Damaged(Format("page %d has a broken link", Number));
-        if (GetLE(In, Next - 4) != Pos)
-            Damaged(Format("page %d has a broken link", Number));
-        const char* Data = In.data() + Pos + 8;
-        std::size_t DataSize = Next - Pos - 12;
-        QByteArray Bytes;
-        TPage Page;
-        if (Flag == 1) {
-            if (DataSize < 4)
-                Damaged(Format("page %d is damaged", Number));
-            const quint32 Length = GetLE(In, Pos + 8);
-            if (Length == 0)
-                Damaged(Format("page %d is damaged", Number));
-            if (Length > MaxPageBytes + DataSize)
-                Damaged(
-                    Format("page %d expands to more than a report page holds (%u bytes)", Number, Length));
-            Total += Length;
-            if (Total > MaxTotal)
-                Damaged(Format("its pages expand to more than a report file of its size holds (over %llu MB)",
-                               static_cast<unsigned long long>(MaxTotal >> 20)));
-            Bytes.resize(static_cast<qsizetype>(Length));
-            uLongf Unpacked = Length;
-            if (uncompress(reinterpret_cast<Bytef*>(Bytes.data()), &Unpacked,
-                           reinterpret_cast<const Bytef*>(Data + 4),
-                           static_cast<uLong>(DataSize - 4)) != Z_OK ||
-                Unpacked != Length)
-                Damaged(Format("page %d is damaged", Number));
-            // The page stays as stored; it is expanded again when drawn.
-            Page.Stored = QByteArray(Data + 4, static_cast<qsizetype>(DataSize - 4));
-            Page.Length = Length;
-        } else {
-            Bytes = QByteArray(Data, static_cast<qsizetype>(DataSize));
-            Page.Stored = Bytes;
+        const quint32 Length = In.U32();
+        if (Length > In.Left())
+            Damaged("the file is truncated");
+        if (Length > MaxRecordBytes) {
+            Pictures.AddDamaged();
+            In.Seek(In.Pos + Length);
+            continue;
         }
-        QRect Rect;
-        const QString Problem = Checker.Check(Bytes, Rect);
-        if (!Problem.isEmpty())
-            Damaged(Format("page %d is damaged (%s)", Number, Problem.toStdString()));
-        Page.Size = Rect.size();
-        // Pictures held in a page (every page of an older file holds its own) join the table like
-        // a report run's, and the page is kept as it is then: one that does not decode is found and
-        // named when drawn, where Qt would end the page's replay at it without a word.
-        if (Checker.HeldPictures()) {
-            const QByteArray Own = qrpage::ShareImages(Bytes, Pictures, false);
-            Page.Stored = Flag == 1 ? Compressed(Own) : Own;
-            Page.Length = Flag == 1 ? static_cast<quint32>(Own.size()) : 0;
-        }
-        Pages.push_back(std::move(Page));
-        Pos = Next;
+        const QByteArray Png = In.Bytes(Length);
+        // A second copy of a picture would have pages refer to a number that the table gives
+        // to the first: it counts as damaged.
+        if (!qrpage::CheckPicture(Png).isEmpty() || Pictures.AddPng(Png) != static_cast<int>(I))
+            Pictures.AddDamaged();
     }
-    if (Pos != static_cast<std::size_t>(Size)) {
+}
+
+void TQRPrinter::TLoad::PageRecords() {
+    // Every record takes at least its frame: a larger count cannot be right.
+    if (static_cast<quint64>(Count) > In.Left() / RecordFrame)
+        Damaged("the file is truncated");
+    Pages.reserve(static_cast<std::size_t>(Count));
+    Losses.Counted = Count;
+    for (qint32 Number = 1; Number <= Count; ++Number) {
+        const quint64 Pos = In.Pos;
+        // A record whose number and forward link are cut off runs past the end.
+        quint32 Stored = 0;
+        quint64 Next = In.Size + 1;
+        if (In.Left() >= 8) {
+            Stored = In.U32();
+            Next = In.U32();
+        }
+        if (Next > In.Size) {
+            // The link runs past the end: the file was cut inside this record, or the link is
+            // damaged. A whole file's last four bytes link back to its last record.
+            const quint64 Last = LastBackLink();
+            if (Last > Pos && Last <= In.Size - RecordFrame && ForwardLink(Last) == In.Size)
+                Damaged(Format("page %d has a broken link", Number));
+            if (Last != Pos) {
+                // Cut inside this record: the pages before it are kept.
+                Losses.CutAt = Number;
+                if (FirstFault.empty())
+                    FirstFault = Format("it ends inside page %d", Number);
+                return;
+            }
+            // This record ends the file, as its back link says: only its forward link is wrong.
+            Next = In.Size;
+        }
+        if (Next < Pos + RecordFrame)
+            Damaged(Format("page %d has a broken link", Number));
+        In.Seek(Next - 4);
+        if (In.U32() != Pos)
+            Damaged(Format("page %d has a broken link", Number));
+        In.Seek(Pos + 8);
+        const std::string Fault = Stored != static_cast<quint32>(Number)
+                                      ? Format("page record %d is numbered %u", Number, Stored)
+                                      : Page(Number, Pos, Next);
+        if (!Fault.empty()) {
+            Losses.DamagedPages.push_back(Number);
+            if (FirstFault.empty())
+                FirstFault = Fault;
+        }
+        In.Seek(Next);
+    }
+    if (In.Left() > 0) {
         // A page count lower than the records would leave pages out without a word.
-        if (static_cast<std::size_t>(Size) - Pos >= 12 && GetLE(In, Pos) == static_cast<quint32>(Count) + 1)
+        if (In.Left() >= RecordFrame && In.U32() == static_cast<quint32>(Count) + 1)
             Damaged(Format("its page count (%d) is lower than the page records it holds", Count));
         Damaged(Format("it holds data after its last page record (page %d)", Count));
     }
+}
 
-    mPages = std::move(Pages);
-    mPictures = std::move(Pictures);
+quint64 TQRPrinter::TLoad::LastBackLink() {
+    if (In.Size < HeaderSize + 4)
+        return 0;
+    In.Seek(In.Size - 4);
+    return In.U32();
+}
+
+quint64 TQRPrinter::TLoad::ForwardLink(quint64 Record) {
+    In.Seek(Record + 4);
+    return In.U32();
+}
+
+std::string TQRPrinter::TLoad::Page(int Number, quint64 Pos, quint64 Next) {
+    const quint64 DataSize = Next - Pos - RecordFrame;
+    if (DataSize > MaxRecordBytes)
+        return Format("page %d is larger than a report page can be (%llu bytes)", Number,
+                      static_cast<unsigned long long>(DataSize));
+    const QByteArray Data = In.Bytes(DataSize);
+    TPage Kept;
+    QByteArray Bytes;
+    if (Compressed) {
+        const quint32 Length = DataSize >= 4 ? GetLE(Data.constData()) : 0;
+        if (Length == 0)
+            return Format("page %d is damaged", Number);
+        if (Length > MaxPageBytes + DataSize)
+            return Format("page %d expands to more than a report page holds (%u bytes)", Number, Length);
+        Total += Length;
+        if (Total > MaxTotal)
+            Damaged(Format("its pages expand to more than a report file of its size holds (over %llu MB)",
+                           static_cast<unsigned long long>(MaxTotal >> 20)));
+        Bytes.resize(static_cast<qsizetype>(Length));
+        uLongf Unpacked = Length;
+        if (uncompress(reinterpret_cast<Bytef*>(Bytes.data()), &Unpacked,
+                       reinterpret_cast<const Bytef*>(Data.constData() + 4),
+                       static_cast<uLong>(DataSize - 4)) != Z_OK ||
+            Unpacked != Length)
+            return Format("page %d is damaged", Number);
+        // The page stays as stored; it is expanded again when drawn.
+        Kept.Stored = Data.mid(4);
+        Kept.Length = Length;
+    } else {
+        Bytes = Data;
+        Kept.Stored = Data;
+    }
+    QRect Rect;
+    qrpage::TPageChecker Checker(Shared ? &Pictures : nullptr);
+    const QString Problem = Checker.Check(Bytes, Rect);
+    if (!Problem.isEmpty())
+        return Format("page %d is damaged (%s)", Number, Problem.toStdString());
+    Kept.Size = Rect.size();
+    // Pictures held in a page (every page of an older file holds its own) join the table like
+    // a report run's, and the page is kept as it is then: one that does not decode is found and
+    // named when drawn, where Qt would end the page's replay at it without a word.
+    if (Checker.HeldPictures()) {
+        const QByteArray Own = qrpage::ShareImages(Bytes, Pictures, false);
+        Kept.Stored = Compressed ? Deflated(Own) : Own;
+        Kept.Length = Compressed ? static_cast<quint32>(Own.size()) : 0;
+    }
+    Pages.push_back(std::move(Kept));
+    return {};
+}
+
+void TQRPrinter::LoadFromStream(TStream& Stream) {
+    TLoad Load(Stream);
+    Load.Header();
+    Load.PictureTable();
+    Load.PageRecords();
+    // A file of which nothing could be kept is refused for the first thing wrong with it.
+    if (Load.Pages.empty() && !Load.Losses.Empty())
+        Damaged(Load.FirstFault);
+
+    mPages = std::move(Load.Pages);
+    mPictures = std::move(Load.Pictures);
+    mLosses = std::move(Load.Losses);
     ForgetDrawn();
     mComplete = true;
     if (!mPages.empty())
@@ -370,7 +514,7 @@ void TQRPrinter::Load(const std::string& FileName) {
 void TQRPrinter::ForgetDrawn() {
     mDrawnNumber = 0;
     mDrawn = QPicture();
-    mUnreadable.clear();
+    mDrawnUndrawn.clear();
 }
 
 void TQRPrinter::AdoptPaper(QSize PageSize) {

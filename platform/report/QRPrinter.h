@@ -17,6 +17,21 @@ class QPrinter;
 /// A report file that cannot be read: not a report file, truncated, or damaged.
 QX_DECLARE_EXCEPTION(EQRFileError, EReadError)
 
+/// What a load left out of a report file that it could read only in part.
+struct TQRLoadLosses {
+    /// Pages (numbers from 1, as the file counts them) whose records are damaged.
+    std::vector<int> DamagedPages;
+    /// The page inside which the file ends, 0 when it holds all its pages; this page and those
+    /// after it up to the page count are missing.
+    int CutAt = 0;
+    /// The page count of the file's header.
+    int Counted = 0;
+
+    bool Empty() const { return DamagedPages.empty() && CutAt == 0; }
+    /// What the user is told: the pages left out, by number.
+    QString Message() const;
+};
+
 /// Holds the pages of a report in page units (see QRPage.h), saves them to and loads them from
 /// a report file, and prints them. Pages stay as the file keeps them (compressed or not) and are
 /// made into QPictures when drawn, one at a time. Preview controls attach to it; the report's
@@ -36,9 +51,15 @@ QX_DECLARE_EXCEPTION(EQRFileError, EReadError)
 /// (the marker 1 and a PNG file), the marker 2 and the picture's number from 0, both 4 bytes
 /// big-endian as every field of the page data; the page's checksum covers these bytes. Files
 /// with byte 22 zero, whose pages hold each image they draw, are still read.
-/// A file is smaller than 2 GB, as written, and is read only as far as it could hold: a
-/// compressed page may expand to 8 MB more than it is stored in, and all pages together to 64
-/// times the file's size (at least 64 MB); the page count covers every page record.
+/// A file is smaller than 2 GB, as written, and is read front to back, one record at a time, only
+/// as far as it could hold: a page record holds at most 32 MB, a compressed page may expand to
+/// 8 MB more than it is stored in, and all pages together to 64 times the file's size (at least
+/// 64 MB); the page count covers every page record.
+/// Damage costs only what it touches: a page whose record is damaged (within sound links) is left
+/// out, a picture that fails its checks is left out of the pages that draw it, and a file that
+/// ends inside a page keeps the pages before it; LoadLosses names what was left out. A header,
+/// picture table or link between records that cannot be right refuses the whole file, and so
+/// does a file of which no page could be kept.
 class TQRPrinter : public QObject, public TObject {
     Q_OBJECT
 
@@ -52,10 +73,9 @@ public:
 
     int PageCount() const { return static_cast<int>(mPages.size()); }
     /// Page PageNumber (from 1), made from the page as kept; raises EListError outside
-    /// 1 .. PageCount. A picture of the page that does not decode is left out of it and named
-    /// by PictureUnreadable, once per picture: one message for all that one page (or one print)
-    /// finds.
-    QPicture Page(int PageNumber) const;
+    /// 1 .. PageCount. A picture of the page that is damaged or does not decode is left out of
+    /// it; with Undrawn, the numbers (from 0) of such pictures are added to it, each once.
+    QPicture Page(int PageNumber, std::vector<int>* Undrawn = nullptr) const;
     /// Size of page PageNumber in page units; the paper's size for a number outside the pages.
     QSize PageSize(int PageNumber) const;
 
@@ -91,14 +111,21 @@ public:
     void Load(const std::string& FileName);
     /// Load from a stream holding a report file from its start.
     void LoadFromStream(TStream& Stream);
+    /// What the last load left out of its file; empty after a report run.
+    const TQRLoadLosses& LoadLosses() const { return mLosses; }
 
+    /// The message naming Pictures (numbers from 0) as left out of Pages ("Page 2 is shown").
+    static QString UnreadableMessage(const std::vector<int>& Pictures, const QString& Pages);
     // Printing; these live in the widgets library (Quorvex::report_widgets).
-    /// The print dialog, then the chosen pages on the chosen printer.
-    void Print();
+    /// The print dialog, then the chosen pages on the chosen printer. Returns the pictures
+    /// (numbers from 0) left out of the pages printed because they are damaged.
+    std::vector<int> Print();
     /// The printer dialog without printing; its choices stay for the next Print.
     void PrinterSetup();
-    /// All pages on a printer that is already set up, each scaled to fit its paper.
-    void Print(QPrinter& Printer) const;
+    /// All pages on a printer that is already set up, each scaled to fit its paper; each
+    /// distinct picture reaches the printer as one image, which a PDF file then stores once.
+    /// Returns the pictures left out, as Print() does.
+    std::vector<int> Print(QPrinter& Printer) const;
 
     // Book-keeping of the preview controls that show this printer object.
     int PreviewCount() const { return mPreviews; }
@@ -110,8 +137,6 @@ signals:
     void PagesChanged();
     /// The last attached preview control let go.
     void PreviewsReleased();
-    /// A picture of the pages was found not to decode when a page was drawn; Message names it.
-    void PictureUnreadable(const QString& Message) const;
 
 private:
     struct TPage {
@@ -122,22 +147,19 @@ private:
         quint32 Length = 0;
         QSize Size;
     };
+    struct TLoad;
     void AdoptPaper(QSize PageSize);
     void ForgetDrawn();
     /// The bytes of Page's picture.
     static QByteArray Expanded(const TPage& Page);
-    /// Page without the message: pictures first found not to decode are added to Found.
-    QPicture Drawn(int PageNumber, std::vector<int>& Found) const;
-    /// The message naming Pictures (numbers from 0) as left out of Pages ("Page 2 is shown").
-    static QString UnreadableMessage(const std::vector<int>& Pictures, const QString& Pages);
 
     std::vector<TPage> mPages;
     qrpage::TPictureTable mPictures;
-    /// The page drawn last, kept for the repaints that follow.
+    TQRLoadLosses mLosses;
+    /// The page drawn last, kept for the repaints that follow, with the pictures left out of it.
     mutable int mDrawnNumber = 0;
     mutable QPicture mDrawn;
-    /// Pictures already named as not decoding.
-    mutable std::vector<int> mUnreadable;
+    mutable std::vector<int> mDrawnUndrawn;
     TQRPaperSize mPaperSize = TQRPaperSize::A4;
     TPrinterOrientation mOrientation = poPortrait;
     std::string mTitle;

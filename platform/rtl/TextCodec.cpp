@@ -1,6 +1,10 @@
 #include "platform/rtl/TextCodec.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <memory>
+
+#include <iconv.h>
 
 namespace {
 
@@ -172,4 +176,71 @@ std::string DecodeTextFile(std::string_view Bytes) {
     if (LooksLikeUtf8(Bytes))
         return Utf8ToCp1252(Bytes);
     return std::string(Bytes);
+}
+
+namespace {
+
+/// The C library's name of each code page, in the order of TCodePage.
+constexpr const char* CodePageNames[CodePageCount] = {"CP1252", "CP932",  "CP936",  "CP949",  "CP950",
+                                                      "CP1250", "CP1251", "CP1253", "CP1254", "CP1255",
+                                                      "CP1256", "CP1257", "CP1258"};
+
+/// One conversion of the C library's iconv, opened once per thread and direction, since
+/// opening one costs far more than converting a file name.
+class TConverter {
+public:
+    TConverter(const char* To, const char* From) : mHandle(::iconv_open(To, From)) {}
+    TConverter(const TConverter&) = delete;
+    TConverter& operator=(const TConverter&) = delete;
+    ~TConverter() {
+        if (Valid())
+            ::iconv_close(mHandle);
+    }
+    bool Valid() const { return mHandle != reinterpret_cast<iconv_t>(-1); }
+
+    /// Converts In whole into Out; false at a byte or character the conversion has no form for.
+    bool Convert(std::string_view In, std::string& Out) {
+        Out.clear();
+        if (!Valid())
+            return false;
+        ::iconv(mHandle, nullptr, nullptr, nullptr, nullptr); // a fresh start
+        char* Src = const_cast<char*>(In.data());
+        std::size_t SrcLeft = In.size();
+        char Buffer[256];
+        for (;;) {
+            char* Dst = Buffer;
+            std::size_t DstLeft = sizeof Buffer;
+            const std::size_t Done = ::iconv(mHandle, SrcLeft > 0 ? &Src : nullptr, &SrcLeft, &Dst, &DstLeft);
+            Out.append(Buffer, static_cast<std::size_t>(Dst - Buffer));
+            if (Done != static_cast<std::size_t>(-1))
+                return true;
+            // Only a full buffer goes on; a byte or character without a form ends it.
+            if (errno != E2BIG)
+                return false;
+        }
+    }
+
+private:
+    iconv_t mHandle;
+};
+
+TConverter& Converter(TCodePage Page, bool ToUtf8) {
+    thread_local std::unique_ptr<TConverter> Converters[CodePageCount][2];
+    auto& Slot = Converters[static_cast<std::size_t>(Page)][ToUtf8 ? 1 : 0];
+    if (!Slot) {
+        const char* Name = CodePageNames[static_cast<std::size_t>(Page)];
+        Slot = ToUtf8 ? std::make_unique<TConverter>("UTF-8", Name)
+                      : std::make_unique<TConverter>(Name, "UTF-8");
+    }
+    return *Slot;
+}
+
+} // namespace
+
+bool CodePageToUtf8(std::string_view Bytes, TCodePage Page, std::string& Utf8) {
+    return Converter(Page, true).Convert(Bytes, Utf8);
+}
+
+bool Utf8ToCodePage(std::string_view Utf8, TCodePage Page, std::string& Bytes) {
+    return Converter(Page, false).Convert(Utf8, Bytes);
 }

@@ -5,12 +5,15 @@
 #include "platform/ui/Text.h"
 #include "reports/fPreview.h"
 #include "reports/rptHits.h"
+#include "tests/platform/report/ReportFiles.h"
 #include "tests/reports/ReportsTestSupport.h"
 #include "tests/support/ModalHelper.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -200,5 +203,74 @@ TEST_F(PreviewWindowTest, MissingAndDamagedFilesLeaveThePagesShown) {
         EXPECT_EQ(PageBytes(*Window.Printer()), Before);
         // The refused file leaves no "Working..." behind.
         EXPECT_EQ(Window.StatusText(), QString());
+    });
+}
+
+// A copy of the saved report damaged in one place loads all but that place, and the window says
+// which pages are left out (after a load) or which picture (when a page is shown without it).
+TEST_F(PreviewWindowTest, AReportFileDamagedInOnePlaceLosesOnlyThatPlaceAndSaysSo) {
+    using namespace reportfiles;
+    WithPreview(Report, [&](TfrmPreview& Window) {
+        ASSERT_TRUE(Window.Printer()->Save(ToFileName(File(QStringLiteral("hits.QXV")))));
+        const std::string Saved = ReadAll(File(QStringLiteral("hits.QXV")));
+        const std::vector<char> Good(Saved.begin(), Saved.end());
+        const std::vector<QByteArray> Pages = PageBytes(*Window.Printer());
+        auto Without = [&](int Page) {
+            std::vector<QByteArray> Kept = Pages;
+            Kept.erase(Kept.begin() + Page - 1);
+            return Kept;
+        };
+        const struct {
+            std::vector<char> Bytes;
+            std::vector<QByteArray> Kept; // empty: all pages, drawn without the picture where they use it
+            QString Message;
+        } Cases[] = {
+            {DamagedCopy(Good, TDamage::PageBit, 5), Without(5),
+             QStringLiteral("Page 5 of the report is damaged and is left out.")},
+            {DamagedCopy(Good, TDamage::CutByte), Without(12),
+             QStringLiteral("The report file ends inside page 12, which is left out.")},
+            {DamagedCopy(Good, TDamage::PictureBit, 1),
+             {},
+             QStringLiteral(
+                 "Picture 1 of the report cannot be drawn: it is damaged. Page 1 is shown without it.")},
+        };
+        const QString Name = File(QStringLiteral("damaged.QXV"));
+        for (const auto& C : Cases) {
+            WriteFile(ToFileName(Name), C.Bytes);
+            QString Message;
+            AnswerFileDialog(Name, 0, [&] { testsupport::AnswerNextMessageBox(QMessageBox::Ok, &Message); });
+            Click(Window, "Load");
+            Window.QRPreview()->viewport()->grab();
+            EXPECT_TRUE(QTest::qWaitFor([] { return testsupport::AllAnswered(); }, 3000));
+            EXPECT_EQ(Message, C.Message);
+            const std::size_t Count = C.Kept.empty() ? Pages.size() : C.Kept.size();
+            EXPECT_EQ(Window.StatusText(), QStringLiteral("Page 1 of %1").arg(Count));
+            if (!C.Kept.empty()) {
+                EXPECT_EQ(PageBytes(*Window.Printer()), C.Kept);
+            }
+        }
+    });
+}
+
+// Printed to a PDF file through the Print button, each picture of the report is stored once
+// however many rows show it.
+TEST_F(PreviewWindowTest, PrintingToAFileStoresEachPictureOnce) {
+    const QString Pdf = File(QStringLiteral("hits.pdf"));
+    WithPreview(Report, [&](TfrmPreview& Window) {
+        testsupport::AnswerNextModal([&](QWidget* W) {
+            auto* Dialog = qobject_cast<QPrintDialog*>(W);
+            ASSERT_NE(Dialog, nullptr);
+            Dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(Pdf);
+            Dialog->accept();
+        });
+        Click(Window, "Print");
+        EXPECT_TRUE(testsupport::AllAnswered());
+        QFile Printed(Pdf);
+        ASSERT_TRUE(Printed.open(QIODevice::ReadOnly));
+        const QByteArray Data = Printed.readAll();
+        // 195 rows of three pictures each, of a few distinct ones: each stored once, with its
+        // transparency mask.
+        EXPECT_LE(Data.count("/Subtype /Image"), 2 * static_cast<int>(Window.Printer()->Pictures().Count()));
+        EXPECT_GE(Data.count("/Subtype /Image"), static_cast<int>(Window.Printer()->Pictures().Count()));
     });
 }

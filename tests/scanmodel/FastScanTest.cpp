@@ -386,6 +386,59 @@ TEST(ModuleFiles, AModuleIsFoundInItsFolderAsTheWholePathWouldBeFound) {
     EXPECT_EQ(Module->HitCount(), 1);
 }
 
+// Entries in Windows-949 (Korean) and GBK (Chinese) bytes, upper-cased by the project-file reader
+// also where a second byte is an ASCII letter, name UTF-8 files and folders; a name not there is
+// told in the code page of the last one found; bytes that name two files in two code pages name
+// neither.
+TEST(ModuleFiles, EntriesInAnEastAsianCodePageNameTheirUtf8FilesWhenExactlyOneFits) {
+    TTempFolder Folder;
+    const std::string Dir = Folder.Path.string() + "/";
+    fs::create_directories(Folder.Path / "화면");
+    fs::create_directories(Folder.Path / "窗体");
+    for (const char* Name :
+         {"화면/일정.frm", "날짜똠.bas", "窗体/主窗体.frm", "日期說.bas", "窗体.bas", "눗竟.bas"})
+        Folder.Write(Name, "x = Now\r\n");
+    SetBack(Folder.Path);
+    const std::pair<std::string, std::string> Found[] = {
+        {"\xC8\xAD\xB8\xE9\\\xC0\xCF\xC1\xA4"
+         ".FRM",
+         "화면/일정.frm"},
+        {"\xB3\xAF\xC2\xA5\x8C"
+         "C.BAS",
+         "날짜똠.bas"},
+        {"\xB4\xB0\xCC\xE5\\\xD6\xF7\xB4\xB0\xCC\xE5"
+         ".FRM",
+         "窗体/主窗体.frm"},
+        {"\xC8\xD5\xC6\xDA\xD5"
+         "F.BAS",
+         "日期說.bas"},
+    };
+    for (const auto& [Entry, Name] : Found) {
+        EXPECT_EQ(ResolveInFolder(Dir, Entry), Dir + Name) << Name;
+        EXPECT_EQ(ResolveWindowsPath({}, Dir + Entry), Dir + Name) << Name;
+    }
+
+    // Missing: the same bytes read as Korean after a Korean find, as Chinese after a Chinese one.
+    const std::string Missing = "\xB4\xA9\xB6\xF4"
+                                ".BAS";
+    ResolveInFolder(Dir, Found[1].first);
+    EXPECT_EQ(ResolveInFolder(Dir, Missing), Dir + "누락.BAS");
+    EXPECT_EQ(EntryText(Missing), "누락.BAS");
+    ResolveInFolder(Dir, Found[3].first);
+    EXPECT_EQ(ResolveInFolder(Dir, "SUB\\" + Missing), Dir + "SUB/穿遏.BAS");
+    EXPECT_EQ(EntryText("CAF\xC9.BAS"), "CAF\xC3\x89.BAS");
+
+    // 窗体 in GBK is 눗竟 in Windows-949: both files fit.
+    try {
+        ResolveInFolder(Dir, "\xB4\xB0\xCC\xE5"
+                             ".BAS");
+        ADD_FAILURE() << "an entry that fits two files was taken";
+    } catch (const EFOpenError& E) {
+        EXPECT_NE(std::string(E.what()).find("fits 2 names: 窗体.bas, 눗竟.bas"), std::string::npos)
+            << E.what();
+    }
+}
+
 TEST(ModuleFiles, LinesReadByTheCountServeTheScanOnlyWhileTheFileStaysAsItWas) {
     TTempFolder Folder;
     TStringList Keys;

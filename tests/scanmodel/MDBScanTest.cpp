@@ -389,6 +389,10 @@ TEST(MDBScanTest, StopDuringTheFormsQuitsAccess) {
     EXPECT_GT(Form->HitCount(), 0);
     EXPECT_EQ(Node.Db.GetForm(1)->ImageIndex, 11); // never reached
     EXPECT_EQ(Node.Db.GetTable(0)->ImageIndex, 18);
+    // What the scan read of the designs, for its caller: the form reached, not the one after it.
+    EXPECT_TRUE(Form->DesignRead());
+    EXPECT_FALSE(Node.Db.GetForm(1)->DesignRead());
+    EXPECT_FALSE(Node.Db.GetTable(0)->DesignRead());
 }
 
 TEST(MDBScanTest, AnAbortedHitEndsTheScanFromInsideThePropertyGuard) {

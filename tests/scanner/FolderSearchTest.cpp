@@ -131,12 +131,12 @@ TEST_F(FolderSearchTest, ListsProjectsThenDatabasesOfEveryKindBreadthFirstInAnyC
     const QString Root = At(QStringLiteral("tree"));
     EXPECT_EQ(
         SearchThroughWizard(Root),
-        Under(Root, {QStringLiteral("A.MAK"), QStringLiteral("sub1/c.mak"), QStringLiteral(".hidden.vbp"),
-                     QStringLiteral("b.vbp"), QStringLiteral("sub1/D.VBP"), QStringLiteral("sub2/h.vbp"),
-                     QStringLiteral("sub1/deep/f.Vbp"), QStringLiteral("sub1/x.mdb/inner.vbp"),
-                     QStringLiteral("Y.ACCDB"), QStringLiteral("w.accde"), QStringLiteral("z.mdb"),
-                     QStringLiteral("sub1/x.mdb"), QStringLiteral("sub2/c.MDE"),
-                     QStringLiteral("sub2/d.accdb"), QStringLiteral("sub2/e.Mdb")}));
+        Under(Root,
+              {QStringLiteral("A.MAK"), QStringLiteral("sub1/c.mak"), QStringLiteral(".hidden.vbp"),
+               QStringLiteral("b.vbp"), QStringLiteral("sub1/D.VBP"), QStringLiteral("sub2/h.vbp"),
+               QStringLiteral("sub1/deep/f.Vbp"), QStringLiteral("sub1/x.mdb/inner.vbp"),
+               QStringLiteral("Y.ACCDB"), QStringLiteral("w.accde"), QStringLiteral("z.mdb"),
+               QStringLiteral("sub2/c.MDE"), QStringLiteral("sub2/d.accdb"), QStringLiteral("sub2/e.Mdb")}));
 }
 
 TEST_F(FolderSearchTest, NextWaitsForAFolderFromTheDialogAndAnEmptyPathKeepsTheWizardOnStep1) {
@@ -419,9 +419,9 @@ TEST_F(FolderSearchTest, ScanDirectoriesScansTheDatabasesItFindsToo) {
 }
 
 // An automatic batch over real-shaped folders runs through without a click: what cannot be read
-// (modules, a database object, a project file that is a pipe or lists no modules, a folder named
-// like a database) costs only itself, and one message after the last file names each with its
-// reason.
+// (modules, a database object, a project file that lists no modules) costs only itself, and one
+// message after the last file names each with its reason, files left out whole counted apart from
+// parts left out of files scanned. A pipe and a folder named like project files are not listed.
 TEST_F(FolderSearchTest, AnAutomaticBatchRunsUnattendedAndNamesEverySkippedPartOnceAtItsEnd) {
     Touch(QStringLiteral("batch/good/App.vbp"), "\xEF\xBB\xBF"
                                                 "Module=A; A_PILOT.BAS\r\nModule=L; Lost.bas\r\n"
@@ -460,7 +460,7 @@ TEST_F(FolderSearchTest, AnAutomaticBatchRunsUnattendedAndNamesEverySkippedPartO
         auto& Search = *qobject_cast<TfrmProjects*>(W);
         BrowseTo(Search, At(QStringLiteral("batch")));
         Search.Steps()->NextButton->click();
-        EXPECT_EQ(Search.Projects()->count(), 6);
+        EXPECT_EQ(Search.Projects()->count(), 4);
         Search.SetScanMode(smAutomatic);
         Search.Steps()->NextButton->click();
     });
@@ -491,26 +491,84 @@ TEST_F(FolderSearchTest, AnAutomaticBatchRunsUnattendedAndNamesEverySkippedPartO
     EXPECT_TRUE(Boxes[1].endsWith(u'\n' + At(QStringLiteral("batch/db/nwind.mdb.src/"))))
         << Boxes[1].toStdString();
     const QStringList Lines = Boxes[0].split(u'\n');
-    const QString Good = At(QStringLiteral("batch/good/App.vbp, module "));
-    const QString Nwind = At(QStringLiteral("batch/db/nwind.mdb, "));
-    ASSERT_EQ(Lines.size(), 7) << Boxes[0].toStdString();
+    const QString Good = Bullet + At(QStringLiteral("batch/good/App.vbp, module "));
+    const QString Nwind = Bullet + At(QStringLiteral("batch/db/nwind.mdb, "));
+    ASSERT_EQ(Lines.size(), 5) << Boxes[0].toStdString();
     EXPECT_EQ(Lines[0],
-              QStringLiteral("6 parts in 5 files could not be read and are left out of the document."));
+              QStringLiteral("1 file could not be read and is left out of the document. 3 parts in 2 "
+                             "other files could not be read and are left out of the document."));
     // A project file that lists no modules is named, not merged as an empty project.
     EXPECT_EQ(Lines[1],
-              At(QStringLiteral("batch/empty/Empty.vbp: '")) +
+              Bullet + At(QStringLiteral("batch/empty/Empty.vbp: '")) +
                   At(QStringLiteral("batch/empty/Empty.vbp' lists no modules (no form, module, class or "
                                     "user control file): there is nothing in it to scan.")));
     EXPECT_TRUE(Lines[2].startsWith(Good + QStringLiteral("LOST.BAS: Cannot open file ")))
         << Lines[2].toStdString();
     EXPECT_TRUE(Lines[3].startsWith(Good + QStringLiteral("WARNING|D:\\SRC\\MAIN.FRM|CANNOT LOAD: ")));
-    EXPECT_EQ(Lines[4], At(QStringLiteral("batch/pipe/Pipe.vbp: Cannot open file ")) +
-                            At(QStringLiteral("batch/pipe/Pipe.vbp: it is a named pipe, not a file")));
-    EXPECT_EQ(Lines[5], At(QStringLiteral("batch/SecMan.mdb: Cannot open '")) +
-                            At(QStringLiteral("batch/SecMan.mdb': it is a folder, not a database file.")));
-    // The report's code is a file of its own and is read; its damaged design is not.
-    EXPECT_TRUE(Lines[6].startsWith(Nwind + QStringLiteral("report 'Invoice': "))) << Lines[6].toStdString();
+    EXPECT_TRUE(Lines[4].startsWith(Nwind + QStringLiteral("report 'Invoice': "))) << Lines[4].toStdString();
     EXPECT_EQ(Document->GetMDB(0)->Modules().Count(), 16);
+}
+
+// A project whose modules are all gone since it was scanned keeps its modules and hits when a
+// batch meets it again, as Scan > Project keeps them; in a new document it adds nothing.
+TEST_F(FolderSearchTest, ABatchKeepsAProjectNoneOfWhoseModulesCanBeReadAsItWas) {
+    const fs::path Cal(ToFileName(At(QStringLiteral("repo/cal"))));
+    fs::create_directories(Cal.parent_path());
+    fs::copy(fs::path(QUORVEX_TEST_DATA) / "vbproject", Cal, fs::copy_options::recursive);
+    Main();
+    auto Batch = [&] {
+        testsupport::AnswerNextModal([&](QWidget* W) {
+            auto& Search = *qobject_cast<TfrmProjects*>(W);
+            BrowseTo(Search, At(QStringLiteral("repo")));
+            Search.Steps()->NextButton->click();
+            Search.SetScanMode(smAutomatic);
+            Search.Steps()->NextButton->click();
+        });
+        QStringList Messages;
+        {
+            TMessageBoxAnswers Answers(Messages);
+            Main().sbScanDirectoryClick();
+        }
+        EXPECT_TRUE(testsupport::AllAnswered());
+        return Messages;
+    };
+    auto Hits = [](const TProjectInfo& Project) {
+        Longint N = 0;
+        for (Longint I = 0; I < Project.ModuleCount(); ++I)
+            N += Project.GetModule(I)->HitCount();
+        return N;
+    };
+    EXPECT_EQ(Batch(), QStringList());
+    ASSERT_EQ(Document->ProjectCount(), 1);
+    const Longint Modules = Document->GetProject(0)->ModuleCount();
+    const Longint Found = Hits(*Document->GetProject(0));
+    ASSERT_EQ(Modules, 4);
+    ASSERT_GT(Found, 0);
+
+    // The module folders move away; the project file stays.
+    for (const char* Gone : {"frmMain.frm", "modDates.bas", "clsCalendar.cls", "Common"})
+        fs::remove_all(Cal / Gone);
+    const QStringList Messages = Batch();
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(
+        Messages[0].startsWith(QStringLiteral("1 file could not be read and is left out of the document.\n")))
+        << Messages[0].toStdString();
+    EXPECT_TRUE(
+        Messages[0].endsWith(At(QStringLiteral("repo/cal/Calendar.vbp: none of its modules could be read; "
+                                               "the document keeps what it had"))));
+    ASSERT_EQ(Document->ProjectCount(), 1);
+    EXPECT_EQ(Document->GetProject(0)->ModuleCount(), Modules);
+    EXPECT_EQ(Hits(*Document->GetProject(0)), Found);
+    QTreeWidgetItem* Root = Named<QTreeWidget>(Main(), "tvwFiles")->topLevelItem(0);
+    ASSERT_EQ(Root->childCount(), 1);
+    EXPECT_EQ(Root->child(0)->childCount(), Modules + 1) << "its modules and its add-on";
+
+    Modified = false;
+    Main().FileNew();
+    Batch();
+    EXPECT_EQ(Document->ProjectCount(), 0);
+    EXPECT_EQ(Named<QTreeWidget>(Main(), "tvwFiles")->topLevelItem(0)->childCount(), 0);
+    Modified = false;
 }
 
 } // namespace

@@ -37,8 +37,9 @@ protected:
     fs::path Dir;
 };
 
-TEST_F(FolderWalkTest, SymbolicLinksAreListedButNoFolderIsSearchedTwice) {
+TEST_F(FolderWalkTest, OnlyFilesAndLinksToFilesAreListedAndNoFolderIsSearchedTwice) {
     Touch("tree/a/real.vbp");
+    Touch("tree/Data.MDB/inner.mak"); // a folder named as a database is searched, not listed
     Touch("other/o.vbp");
     const fs::path Root = Dir / "tree";
     fs::create_directory_symlink(Root, Root / "a" / "loop");                     // back to the top
@@ -46,11 +47,12 @@ TEST_F(FolderWalkTest, SymbolicLinksAreListedButNoFolderIsSearchedTwice) {
     fs::create_directory_symlink(Root.parent_path() / "other", Root / "db.mdb"); // a folder elsewhere
     fs::create_symlink(Root / "a" / "real.vbp", Root / "alias.vbp");
     fs::create_symlink(Root / "gone", Root / "dangling.mak");
+    ASSERT_EQ(::mkfifo((Root / "pipe.vbp").c_str(), 0600), 0);
 
     const std::vector<std::string> Found = SearchFolders(Root.string());
     const std::string R = Root.string() + "/";
-    EXPECT_EQ(Found, (std::vector<std::string>{R + "dangling.mak", R + "alias.vbp", R + "a/real.vbp",
-                                               R + "db.mdb/o.vbp", R + "db.mdb"}));
+    EXPECT_EQ(Found, (std::vector<std::string>{R + "Data.MDB/inner.mak", R + "alias.vbp", R + "a/real.vbp",
+                                               R + "db.mdb/o.vbp"}));
 }
 
 TEST_F(FolderWalkTest, AFolderThatCannotBeListedAddsNothingAndStopsNothing) {

@@ -529,22 +529,25 @@ TEST_F(ScanWizardTest, UnreadableModulesAreLeftOutAndNamedOnceAtTheEndOfTheScan)
     // In the order of the file list; each reason names the file as it was looked for.
     const QStringList Expected = {
         QStringLiteral("8 parts in 1 file could not be read and are left out of the document."),
-        File + QStringLiteral(", add-on PIPE.OCX: Cannot open file ") + Folder +
+        Bullet + File + QStringLiteral(", add-on PIPE.OCX: Cannot open file ") + Folder +
             QStringLiteral("Pipe.ocx: it is a named pipe, not a file"),
-        File + QStringLiteral(", add-on GRID.OCX: Cannot open file ") + Folder +
+        Bullet + File + QStringLiteral(", add-on GRID.OCX: Cannot open file ") + Folder +
             QStringLiteral("Grid.ocx: it is a folder, not a file"),
-        File + QStringLiteral(", module ..\\..\\OTHER\\VIEWER\\RECORDSETDAT.CLS: Cannot open file ") +
+        Bullet + File +
+            QStringLiteral(", module ..\\..\\OTHER\\VIEWER\\RECORDSETDAT.CLS: Cannot open file ") +
             Dir.filePath(QStringLiteral("OTHER/VIEWER/RECORDSETDAT.CLS")),
-        File + QStringLiteral(", module HUGE.BAS: Cannot read file ") + Folder +
+        Bullet + File + QStringLiteral(", module HUGE.BAS: Cannot read file ") + Folder +
             QStringLiteral("Huge.bas: it is 1,099,511,627,776 bytes, more than the memory can hold"),
-        File + QStringLiteral(", module LOST.FRM: Cannot open file ") + Folder + QStringLiteral("LOST.FRM"),
-        File + QStringLiteral(", module MODUTI~1.BAS: Cannot open file ") + Folder +
+        Bullet + File + QStringLiteral(", module LOST.FRM: Cannot open file ") + Folder +
+            QStringLiteral("LOST.FRM"),
+        Bullet + File + QStringLiteral(", module MODUTI~1.BAS: Cannot open file ") + Folder +
             QStringLiteral("MODUTI~1.BAS: the short name MODUTI~1.BAS fits 2 names: modUtilDates.bas, "
                            "modUtilities.bas"),
-        File + QStringLiteral(", module PIPE.BAS: Cannot open file ") + Folder +
+        Bullet + File + QStringLiteral(", module PIPE.BAS: Cannot open file ") + Folder +
             QStringLiteral("Pipe.bas: it is a named pipe, not a file"),
-        File + QStringLiteral(", module WARNING|D:\\SRC\\MAIN.FRM|CANNOT LOAD: Cannot open file "
-                              "WARNING|D:/SRC/MAIN.FRM|CANNOT LOAD"),
+        Bullet + File +
+            QStringLiteral(", module WARNING|D:\\SRC\\MAIN.FRM|CANNOT LOAD: Cannot open file "
+                           "WARNING|D:/SRC/MAIN.FRM|CANNOT LOAD"),
     };
     EXPECT_EQ(EndMessage.toStdString(), Expected.join(u'\n').toStdString());
 
@@ -590,6 +593,53 @@ TEST_F(ScanWizardTest, UnreadableModulesAreLeftOutAndNamedOnceAtTheEndOfTheScan)
     });
     Main().sbScanClick();
     EXPECT_EQ(Message, QStringLiteral("Need to specify project"));
+}
+
+// Projects written on Korean (Windows-949) and Chinese (GBK) Windows name their modules in those
+// code pages, while the files unpacked on Linux carry UTF-8 names, in subfolders too. Every module
+// is found; the one missing is named once, in the project's own script.
+TEST_F(ScanWizardTest, ModulesNamedInAnEastAsianCodePageAreFoundUnderTheirUtf8Names) {
+    const struct {
+        const char* Folder;
+        std::string Project;
+        std::vector<std::pair<QString, std::string>> Files;
+        QString Missing;
+    } Projects[] = {
+        {"korean",
+         "Form=\xC8\xAD\xB8\xE9\\\xC0\xCF\xC1\xA4"
+         ".frm\r\nModule=M; \xB3\xAF\xC2\xA5\x8C"
+         "c.bas\r\nModule=H; \xC8\xF7\xBD\xBA\xC5\xE4\xB8\xAE"
+         ".bas\r\n",
+         {{QStringLiteral("화면/일정.frm"), "d = Date\r\n"}, {QStringLiteral("날짜똠.bas"), "n = Now\r\n"}},
+         QStringLiteral("히스토리.BAS")},
+        {"chinese",
+         "Form=\xB4\xB0\xCC\xE5\\\xD6\xF7\xB4\xB0\xCC\xE5"
+         ".frm\r\nModule=M; \xC8\xD5\xC6\xDA\xD5"
+         "f.bas\r\nModule=Z; \xD7\xF6\xB7\xA8"
+         ".bas\r\n",
+         {{QStringLiteral("窗体/主窗体.frm"), "d = Date\r\n"}, {QStringLiteral("日期說.bas"), "n = Now\r\n"}},
+         QStringLiteral("做法.BAS")},
+    };
+    for (const auto& P : Projects) {
+        auto Files = P.Files;
+        Files.emplace_back(QStringLiteral("P.vbp"), P.Project);
+        const QString Base = Write(QString::fromLatin1(P.Folder), Files);
+        QString EndMessage;
+        ScanProjectFile(Base + QStringLiteral("/P.vbp"), smAutomatic, [&] {
+            testsupport::AnswerNextModal([&](QWidget* Box) {
+                EndMessage = BoxText(*qobject_cast<QMessageBox*>(Box));
+                qobject_cast<QMessageBox*>(Box)->button(QMessageBox::Ok)->click();
+            });
+        });
+        const TProjectInfo& Project = *Document->GetProject(Document->ProjectCount() - 1);
+        EXPECT_EQ(Project.Name, "P.vbp");
+        EXPECT_EQ(Project.ModuleCount(), 2) << P.Folder;
+        EXPECT_EQ(HitCount(Project), 2) << P.Folder;
+        EXPECT_EQ(EndMessage, QStringLiteral("1 part in 1 file could not be read and is left out of the "
+                                             "document.\n") +
+                                  Bullet + Base + QStringLiteral("/P.vbp, module ") + P.Missing +
+                                  QStringLiteral(": Cannot open file ") + Base + u'/' + P.Missing);
+    }
 }
 
 TEST_F(ScanWizardTest, TheExampleProjectScansEndToEndWithTheProgramsWordList) {
@@ -816,7 +866,7 @@ TEST_F(ScanWizardTest, DatabaseObjectsThatCannotBeReadAreLeftOutAndNamedOnceAtTh
     // The parts left out, then the forms read without their property values.
     ASSERT_EQ(Messages.size(), 2);
     EXPECT_TRUE(Messages[1].startsWith(QStringLiteral("The forms and reports of nwind.mdb were read")));
-    const QString Db = File + QStringLiteral(", ");
+    const QString Db = Bullet + File + QStringLiteral(", ");
     const QStringList Lines = Messages[0].split(u'\n');
     ASSERT_EQ(Lines.size(), 5) << Messages[0].toStdString();
     EXPECT_EQ(Lines[0],
@@ -1083,9 +1133,8 @@ TEST_F(ScanWindowsTest, TheEndMessageFitsTheScreenWhateverTheNumberOfPartsLeftOu
             Box->button(QMessageBox::Ok)->click();
         });
     });
-    // Each module, and the project that is therefore not merged.
-    EXPECT_EQ(Summary,
-              QStringLiteral("3001 parts in 1 file could not be read and are left out of the document."));
+    // The project is not merged: it is counted as a file left out, its modules listed under it.
+    EXPECT_EQ(Summary, QStringLiteral("1 file could not be read and is left out of the document."));
     ASSERT_EQ(Lines.size(), Missing + 1);
     EXPECT_TRUE(Lines.back().endsWith(
         QStringLiteral("none of its modules could be read; the document keeps what it had")));
@@ -1094,7 +1143,7 @@ TEST_F(ScanWindowsTest, TheEndMessageFitsTheScreenWhateverTheNumberOfPartsLeftOu
         std::find_if(Lines.begin(), Lines.end(), [](const QString& L) { return L.contains(u'…'); });
     ASSERT_NE(Cut, Lines.end());
     EXPECT_EQ(Cut->size(), MaxDetailLength);
-    EXPECT_TRUE(Cut->startsWith(File + QStringLiteral(", module XXX")));
+    EXPECT_TRUE(Cut->startsWith(Bullet + File + QStringLiteral(", module XXX")));
     EXPECT_TRUE(Cut->endsWith(QStringLiteral("XXX/M7.BAS"))) << Cut->toStdString();
     EXPECT_EQ(Document->ProjectCount(), 0);
 }

@@ -49,6 +49,8 @@ void WriteFile(const QString& Name, const std::string& Bytes);
 
 /// A message box's text, and its list under it when it has one.
 QString BoxText(const QMessageBox& Box);
+/// What opens each entry of the list of parts left out at a scan's end.
+inline const QString Bullet = QStringLiteral("\u2022 ");
 
 /// While it lives, every message box that shows is answered with its OK button and its text
 /// (BoxText) appended to Texts.

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -369,7 +370,7 @@ TEST_F(TreeAndPagesTest, EditAfterARatingShowsTheHitChosenByMouseOrKeyboard) {
     EXPECT_EQ(Shown.ErrorType, QStringLiteral("Branching"));
 }
 
-TEST_F(TreeAndPagesTest, TheTreeTakesTheWidthTheWindowGainsAndNamesItCutsShowInToolTips) {
+TEST_F(TreeAndPagesTest, TheTreeTakesTheWidthTheWindowGainsAndShowsWholeNamesScrollingSideways) {
     Main->show();
     QApplication::processEvents();
     QTreeWidget* Tree = Named<QTreeWidget>(*Main, "tvwFiles");
@@ -389,15 +390,26 @@ TEST_F(TreeAndPagesTest, TheTreeTakesTheWidthTheWindowGainsAndNamesItCutsShowInT
         QApplication::sendEvent(Tree->viewport(), &Help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    // A node of a file names it in full; the document's name shows only when it is cut.
     EXPECT_EQ(TipAt(Root), QString());
     EXPECT_EQ(TipAt(Project), QStringLiteral("/src/cal/Calendar.vbp"));
-    const QString Long = QStringLiteral("Attendance audit of the personnel department, second quarter");
-    Root->setText(0, Long);
+    QToolTip::hideText();
+
+    // At the design size names that differ only in their middles show whole; the tree scrolls
+    // sideways to the longest.
+    Project->setExpanded(true);
+    Form->setText(0, QStringLiteral("FRMINVOICEHISTORYBYCUSTOMER.FRM"));
+    Project->child(1)->setText(0, QStringLiteral("FRMINVOICEHISTORYBYSUPPLIER.FRM"));
+    Root->setText(0, QStringLiteral("Attendance audit of the personnel department, second quarter"));
     Main->resize(616, 396);
     QApplication::processEvents();
-    EXPECT_EQ(TipAt(Root), Long);
-    QToolTip::hideText();
+    ASSERT_LT(Tree->viewport()->width(), Tree->fontMetrics().horizontalAdvance(Root->text(0)));
+    for (QTreeWidgetItem* Node : {Root, Form, Project->child(1)})
+        EXPECT_GE(Tree->visualItemRect(Node).width(),
+                  Tree->iconSize().width() + Tree->fontMetrics().horizontalAdvance(Node->text(0)))
+            << Node->text(0).toStdString();
+    EXPECT_EQ(Tree->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(Tree->horizontalScrollBar()->isVisible());
+    EXPECT_GT(Tree->horizontalScrollBar()->maximum(), 0);
 
     // A long variable name widens its column; a short one leaves the design width.
     FormModule().GetHit(1)->Variable = "DateDiffBetweenHireDateAndTerminationDate";

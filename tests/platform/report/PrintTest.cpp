@@ -1,3 +1,4 @@
+#include "platform/report/QRSharedImages.h"
 #include "tests/platform/report/ReportFiles.h"
 #include "tests/platform/report/SampleReport.h"
 #include "tests/support/ModalHelper.h"
@@ -53,8 +54,28 @@ TEST(ReportPrint, PrintsThePagesThroughQPrinter) {
     EXPECT_EQ(PdfPages(Some), 2);
 }
 
-// However many pictures turn out not to decode, a page shown or a print names them in one message.
-TEST(ReportPrint, PicturesThatDoNotDecodeAreNamedInOneMessagePerPageOrPrint) {
+// Pages replayed through the player that shares pictures draw exactly what they draw replayed
+// directly, and the sample's one row picture, drawn on every row, reaches the painter once.
+TEST(ReportPrint, PagesPlayedWithSharedPicturesDrawTheSamePixels) {
+    TSampleReport Report(40);
+    TQRPrinter Pages;
+    Report.Prepare(Pages);
+    // As Render draws it, at a tenth.
+    QImage Shared(Pages.PageSize(1).width() / 10, Pages.PageSize(1).height() / 10, QImage::Format_RGB32);
+    Shared.fill(Qt::white);
+    QPainter Painter(&Shared);
+    qrpage::TSharedImagePlayer Player(Painter);
+    for (int Number = 1; Number <= Pages.PageCount(); ++Number) {
+        Shared.fill(Qt::white);
+        Player.PlayPage(Pages.Page(Number), QTransform::fromScale(0.1, 0.1));
+        EXPECT_EQ(Shared, reportfiles::Render(Pages, Number)) << "page " << Number;
+    }
+    EXPECT_EQ(Player.ImageCount(), 1);
+}
+
+// Pictures that do not decode are left out of the pages that draw them; Page and Print say which,
+// each picture once, and the messages name the first ten and count the rest.
+TEST(ReportPrint, PicturesThatDoNotDecodeAreReturnedByPageAndPrintAndNamedInOneMessage) {
     using namespace reportfiles;
     std::vector<QPicture> Pages(2);
     for (int Page = 0; Page < 2; ++Page) {
@@ -63,7 +84,9 @@ TEST(ReportPrint, PicturesThatDoNotDecodeAreNamedInOneMessagePerPageOrPrint) {
         for (int I = 0; I < (Page == 0 ? 12 : 2); ++I) {
             QImage Picture(4, 4, QImage::Format_RGB32);
             Picture.fill(QColor(Page * 100 + I, 0, 0));
+            // Drawn twice: named once.
             P.drawImage(QRectF(I * 100, 0, 80, 80), Picture);
+            P.drawImage(QRectF(I * 100, 100, 80, 80), Picture);
         }
     }
     TQRPrinter Source;
@@ -72,29 +95,26 @@ TEST(ReportPrint, PicturesThatDoNotDecodeAreNamedInOneMessagePerPageOrPrint) {
     for (int I = 0; I < 14; ++I)
         BreakPixels(File, I);
     TQRPrinter Loaded;
-    QStringList Messages;
-    QObject::connect(&Loaded, &TQRPrinter::PictureUnreadable, [&](const QString& M) { Messages << M; });
-
     LoadFromBytes(Loaded, File);
-    Loaded.Page(1);
-    Loaded.Page(2);
-    EXPECT_EQ(Messages,
-              QStringList({QStringLiteral("Pictures 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more of the report "
-                                          "cannot be drawn: they are damaged. Page 1 is shown without them."),
-                           QStringLiteral("Pictures 13 and 14 of the report cannot be drawn: they are "
-                                          "damaged. Page 2 is shown without them.")}));
+    std::vector<int> First, Second;
+    Loaded.Page(1, &First);
+    Loaded.Page(2, &Second);
+    EXPECT_EQ(First, std::vector<int>({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(
+        TQRPrinter::UnreadableMessage(First, QStringLiteral("Page 1 is shown")),
+        QStringLiteral("Pictures 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 2 more of the report cannot be drawn: "
+                       "they are damaged. Page 1 is shown without them."));
+    EXPECT_EQ(TQRPrinter::UnreadableMessage(Second, QStringLiteral("Page 2 is shown")),
+              QStringLiteral("Pictures 13 and 14 of the report cannot be drawn: they are damaged. Page 2 is "
+                             "shown without them."));
 
-    Messages.clear();
-    LoadFromBytes(Loaded, File);
     QTemporaryDir Dir;
     QPrinter Printer(QPrinter::HighResolution);
     Printer.setOutputFormat(QPrinter::PdfFormat);
     Printer.setOutputFileName(Dir.filePath(QStringLiteral("broken.pdf")));
-    Loaded.Print(Printer);
-    EXPECT_EQ(Messages,
-              QStringList(QStringLiteral("Pictures 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 4 more of the report "
-                                         "cannot be drawn: they are damaged. The pages are printed without "
-                                         "them.")));
+    const std::vector<int> Printed = Loaded.Print(Printer);
+    EXPECT_EQ(Printed.size(), 14u);
+    EXPECT_EQ(PdfPages(Dir.filePath(QStringLiteral("broken.pdf"))), 2);
 }
 
 TEST(ReportPrint, ThePrintDialogOffersThePagesAndTheirPaper) {

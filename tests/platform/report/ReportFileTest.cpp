@@ -169,7 +169,9 @@ TEST(ReportFile, IncompletePagesAreNotSaved) {
     EXPECT_FALSE(FileExists(Name));
 }
 
-TEST(ReportFile, DamagedFilesRaiseAClearErrorAndKeepThePages) {
+// Damage to what locates everything else (the header, the picture table's framing, the links
+// between records) refuses the file, and so does a file of which no page is left.
+TEST(ReportFile, FilesWithoutARecordToTrustRaiseAClearErrorAndKeepThePages) {
     TSampleReport Report(40);
     TQRPrinter Source;
     Report.Prepare(Source);
@@ -177,6 +179,10 @@ TEST(ReportFile, DamagedFilesRaiseAClearErrorAndKeepThePages) {
     const std::size_t First = FirstRecord(Good);
     const std::size_t Second = U32(Good, First + 4);
     const std::size_t Png = 132; // the first picture's PNG file
+    auto BreakEveryPage = [](std::vector<char>& F) {
+        for (std::size_t Pos = FirstRecord(F); Pos < F.size(); Pos = U32(F, Pos + 4))
+            F[Pos + 8 + 200] ^= 0x40;
+    };
 
     struct TCase {
         const char* Name;
@@ -195,22 +201,16 @@ TEST(ReportFile, DamagedFilesRaiseAClearErrorAndKeepThePages) {
          "its page count (0) is lower than the page records it holds"},
         {"data after the last page", [](auto& F) { F.insert(F.end(), 6, 'x'); },
          "it holds data after its last page record"},
-        {"cut inside the last page", [](auto& F) { F.resize(F.size() - 50); }, "broken link"},
         {"cut after the header", [](auto& F) { F.resize(124 + 6); }, "truncated"},
         {"cut inside the pictures", [](auto& F) { F.resize(Png + 20); }, "truncated"},
         {"unknown compression", [](auto& F) { F[21] = 2; }, "unknown page compression"},
         {"unknown picture layout", [](auto& F) { F[22] = 2; }, "unknown picture layout"},
-        {"picture not a PNG file", [&](auto& F) { F[Png + 1] = 'X'; }, "picture 1 is damaged"},
-        {"picture pixels changed", [&](auto& F) { F[Png + 40] ^= 0x40; }, "picture 1 is damaged"},
-        {"picture table of another file", [](auto& F) { Put32(F, 124, 0); }, "page record 1 is numbered"},
-        {"record out of order", [&](auto& F) { Put32(F, Second, 7); }, "page record 2 is numbered 7"},
+        {"picture table of another file", [](auto& F) { Put32(F, 124, 0); }, "page 1 has a broken link"},
         {"forward link past the end", [&](auto& F) { Put32(F, First + 4, 0x7FFFFFF0); },
          "page 1 has a broken link"},
         {"back link elsewhere", [&](auto& F) { Put32(F, Second - 4, 0); }, "page 1 has a broken link"},
-        {"page data changed", [&](auto& F) { F[First + 8 + 200] ^= 0x40; },
-         "page 1 is damaged (checksum mismatch)"},
-        {"page data not a picture", [&](auto& F) { F[First + 8] = 'X'; },
-         "page 1 is damaged (not a page picture)"},
+        {"every page damaged", [&](auto& F) { BreakEveryPage(F); }, "page 1 is damaged (checksum mismatch)"},
+        {"cut inside the first page", [&](auto& F) { F.resize(Second - 50); }, "it ends inside page 1"},
     };
     QTemporaryDir Dir;
     for (const TCase& C : Cases) {
@@ -236,6 +236,74 @@ TEST(ReportFile, DamagedFilesRaiseAClearErrorAndKeepThePages) {
 
     TQRPrinter Printer;
     EXPECT_THROW(Printer.Load(Dir.filePath(QStringLiteral("missing.QXV")).toStdString()), EFOpenError);
+}
+
+// Damage inside a page record costs that page, a damaged picture the drawings of it, and a file
+// cut short the pages from the cut on; each is named by number, and the rest loads as saved.
+TEST(ReportFile, DamageCostsOnlyThePageOrPictureItTouches) {
+    TSampleReport Report(40);
+    TQRPrinter Source;
+    Report.Prepare(Source);
+    ASSERT_EQ(Source.PageCount(), 3);
+    for (const bool Compress : {false, true}) {
+        Source.SetCompression(Compress);
+        const std::vector<char> Good = SaveToBytes(Source);
+        const std::size_t Second = U32(Good, FirstRecord(Good) + 4);
+        const std::size_t Third = U32(Good, Second + 4);
+        struct TCase {
+            const char* Name;
+            std::function<void(std::vector<char>&)> Damage;
+            std::vector<int> Kept; // pages of Source, as they load
+            const char* Message;
+        };
+        const std::vector<TCase> Cases = {
+            {"a bit of page 2",
+             [&](auto& F) { F[Second + 8 + 300] ^= 0x10; },
+             {1, 3},
+             "Page 2 of the report is damaged and is left out."},
+            {"record 2 numbered 7",
+             [&](auto& F) { Put32(F, Second, 7); },
+             {1, 3},
+             "Page 2 of the report is damaged and is left out."},
+            {"pages 1 and 3 not pictures",
+             [&](auto& F) { F[FirstRecord(F) + 12] = F[Third + 12] = 'X'; },
+             {2},
+             "Pages 1 and 3 of the report are damaged and are left out."},
+            {"the last byte cut",
+             [](auto& F) { F.pop_back(); },
+             {1, 2},
+             "The report file ends inside page 3, which is left out."},
+            {"cut inside page 2",
+             [&](auto& F) { F.resize(Second + 100); },
+             {1},
+             "The report file ends inside page 2: pages 2 to 3 are left out."},
+            {"picture 1's pixels", [](auto& F) { F[132 + 40] ^= 0x40; }, {1, 2, 3}, ""},
+            // The last record's back link, at the file's end, still says where it begins.
+            {"the last page's forward link",
+             [&](auto& F) { Put32(F, Third + 4, 0x7FFFFFF0); },
+             {1, 2, 3},
+             ""},
+        };
+        for (const TCase& C : Cases) {
+            std::vector<char> Bad = Good;
+            C.Damage(Bad);
+            TQRPrinter Printer;
+            LoadFromBytes(Printer, Bad);
+            const std::string Name = std::string(C.Name) + (Compress ? " (compressed)" : "");
+            EXPECT_EQ(Printer.LoadLosses().Message().toStdString(), C.Message) << Name;
+            ASSERT_EQ(Printer.PageCount(), static_cast<int>(C.Kept.size())) << Name;
+            for (std::size_t I = 0; I < C.Kept.size(); ++I) {
+                std::vector<int> Undrawn;
+                const QImage Page = Render(Printer, static_cast<int>(I) + 1);
+                Printer.Page(static_cast<int>(I) + 1, &Undrawn);
+                if (Undrawn.empty())
+                    EXPECT_EQ(Page, Render(Source, C.Kept[I])) << Name << ", page " << I + 1;
+                else
+                    // Drawn without the picture, which no row of it shows; the text is all there.
+                    EXPECT_EQ(Undrawn, std::vector<int>{0}) << Name;
+            }
+        }
+    }
 }
 
 TEST(ReportFile, PagePicturesWithForeignRecordsAreRejected) {
@@ -314,16 +382,15 @@ TEST(ReportFile, PagesAskingForFarMoreDrawingThanAReportPageAreRefused) {
     const std::string Name = Dir.filePath(QStringLiteral("heavy.QXV")).toStdString();
     for (const auto& [What, Draw] : Cases) {
         TQRPrinter Heavy;
-        std::vector<QPicture> Pages{
-            PageWith([](QPainter& P) { P.drawText(100, 100, QStringLiteral("fine")); }), PageWith(Draw)};
-        Heavy.SetPages(std::move(Pages), Table);
+        // Alone in its file, so that the file is refused for it and says why.
+        Heavy.SetPages({PageWith(Draw)}, Table);
         ASSERT_TRUE(Heavy.Save(Name));
         TQRPrinter Printer;
         try {
             Printer.Load(Name);
             ADD_FAILURE() << What << ": loaded";
         } catch (const EQRFileError& E) {
-            EXPECT_NE(E.Message().find("page 2 is damaged (more drawing than a report page holds: over "),
+            EXPECT_NE(E.Message().find("page 1 is damaged (more drawing than a report page holds: over "),
                       std::string::npos)
                 << E.Message();
             EXPECT_NE(E.Message().find(What), std::string::npos) << E.Message();

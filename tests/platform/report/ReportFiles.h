@@ -173,6 +173,38 @@ inline void BreakPixels(std::vector<char>& F, int Index) {
     BreakPixels(F.data() + Pos + 4, static_cast<qsizetype>(U32(F, Pos)));
 }
 
+/// The places a copy of a report file is damaged in, as a disk or a copy damages real files.
+enum class TDamage {
+    PageBit,    // one bit flipped inside the data of page Number
+    PictureBit, // one bit flipped inside the pixel data of picture Number (from 1)
+    CutByte,    // the file's last byte cut off
+};
+
+/// A copy of report file F with one place damaged.
+inline std::vector<char> DamagedCopy(std::vector<char> F, TDamage What, int Number = 1) {
+    switch (What) {
+    case TDamage::PageBit: {
+        std::size_t Pos = FirstRecord(F);
+        for (int I = 1; I < Number; ++I)
+            Pos = U32(F, Pos + 4);
+        F[(Pos + U32(F, Pos + 4)) / 2] ^= 0x10;
+        break;
+    }
+    case TDamage::PictureBit: {
+        std::size_t Pos = 128;
+        for (int I = 1; I < Number; ++I)
+            Pos += 4 + U32(F, Pos);
+        const QByteArrayView Png(F.data() + Pos + 4, U32(F, Pos));
+        F[Pos + 4 + static_cast<std::size_t>(Png.indexOf("IDAT")) + 8] ^= 0x10;
+        break;
+    }
+    case TDamage::CutByte:
+        F.pop_back();
+        break;
+    }
+    return F;
+}
+
 /// Page PageNumber drawn at a tenth of its page units (72 dpi).
 inline QImage Render(const TQRPrinter& Printer, int PageNumber, double Scale = 0.1) {
     const QSize Size = Printer.PageSize(PageNumber);

@@ -113,7 +113,7 @@ TEST(ReportFileFuzz, MutatedFilesLoadOrFailCleanly) {
         ~TQuiet() { qInstallMessageHandler(Previous); }
     } Quiet;
     TMutator Random(20240531);
-    int Loaded = 0, Refused = 0, DeepLoaded = 0;
+    int Loaded = 0, Refused = 0, DeepLoaded = 0, Partly = 0;
     constexpr int Runs = 100000;
     for (int Run = 0; Run < Runs; ++Run) {
         std::vector<char> File;
@@ -156,11 +156,15 @@ TEST(ReportFileFuzz, MutatedFilesLoadOrFailCleanly) {
         }
         ++Loaded;
         DeepLoaded += Deep;
+        // Pages left out are named.
+        Partly += !Printer.LoadLosses().Empty();
+        ASSERT_TRUE(Printer.PageCount() == Pages || !Printer.LoadLosses().Empty()) << "run " << Run;
         for (int P = 1; P <= Printer.PageCount(); ++P)
             Render(Printer, P, 0.02);
         LoadFromBytes(Printer, Plain);
     }
-    EXPECT_GT(Refused, Runs / 2);
+    EXPECT_GT(Refused + Partly, Runs / 2);
     EXPECT_GT(DeepLoaded, 100);
-    std::printf("fuzz: %d loaded (%d with damaged pictures), %d refused\n", Loaded, DeepLoaded, Refused);
+    std::printf("fuzz: %d loaded (%d with damaged pictures, %d with pages left out), %d refused\n", Loaded,
+                DeepLoaded, Partly, Refused);
 }
