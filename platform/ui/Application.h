@@ -81,6 +81,7 @@ private:
     QString mHint;
     QPointer<THelpWindow> mHelpWindow;
     QPointer<QWidget> mMainForm;
+    void (*mOldFileSizeSignal)(int) = nullptr;
 };
 
 /// The program's application object (nullptr before it is created).
