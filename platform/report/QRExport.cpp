@@ -1,10 +1,25 @@
 #include "platform/report/QRExport.h"
 
 #include "platform/rtl/SafeFile.h"
+#include "platform/rtl/TextCodec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+std::string ExportUtf8(std::string_view Text) {
+    std::string Out;
+    Out.reserve(Text.size());
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I <= Text.size(); ++I)
+        if (I == Text.size() || IsExportControl(Text[I])) {
+            Out += Cp1252ToUtf8(Text.substr(Start, I - Start));
+            if (I < Text.size())
+                Out += "\xEF\xBF\xBD";
+            Start = I + 1;
+        }
+    return Out;
+}
 
 void TQRExportFilter::BeginExport(int, int, const QFont&) {}
 
@@ -83,7 +98,8 @@ void TQRAsciiExportFilter::FlushPage() {
         }
         while (!Line.empty() && Line.back() == ' ')
             Line.pop_back();
-        Out += Line;
+        // Laid out in Windows-1252, one byte a column, and written as UTF-8.
+        Out += ExportUtf8(Line);
         Out += "\r\n";
     }
     mFile->WriteBuffer(Out.data(), static_cast<Longint>(Out.size()));
