@@ -49,8 +49,9 @@ private:
 constexpr bool IsExportControl(char C) {
     return (static_cast<unsigned char>(C) < 0x20 && C != '\t' && C != '\r' && C != '\n') || C == '\x7F';
 }
-/// Windows-1252 text as UTF-8 for an export file, each control character (IsExportControl) as
-/// U+FFFD, the replacement character.
+/// Windows-1252 text as UTF-8 for an export file, each control character (IsExportControl, and
+/// the bytes Windows-1252 leaves undefined, which stand for the control characters U+0081 ...)
+/// as U+FFFD, the replacement character.
 std::string ExportUtf8(std::string_view Text);
 
 /// Makes a filter of one class on an output file name.

@@ -47,7 +47,7 @@ EXPECTED = [
     ["Calendar.vbp", "frmMain.frm", "Maybe", "Print_Click", 's = Format(d, "dd;mm;yy")', "Format", "31",
      "Computation"],
     ["Calendar.vbp", "frmMain.frm", "Yes", "ValidateCustomerInvoiceDueDateAgainstFiscalCalendar",
-     'sTag = "\x81\x8d\x8f\x90\x9d" & Now', "Now", "40", ""],
+     'sTag = "\ufffd\ufffd\ufffd\ufffd\ufffd" & Now', "Now", "40", ""],
     ["Calendar.vbp", "Ledger.bas", "Yes", "Post", 's = Format(d, "dd/mm/yy")\t\' \u20ac due', "Format", "7",
      "Display"],
     ["Calendar.vbp", "Ledger.bas", "No", "Post", 't = "\ufffd\ufffd\ufffd\ufffd[2J" & Now', "Now", "9", ""],
@@ -80,6 +80,6 @@ for row in table:
         sys.exit(f"row of {len(row)} cells under {len(HEADINGS)} headings: {row}")
 for row in rows:
     for cell in row:
-        if any(ord(c) < 0x20 and c != "\t" or c == "\x7f" for c in cell):
+        if any(ord(c) < 0x20 and c != "\t" or 0x7f <= ord(c) < 0xa0 for c in cell):
             sys.exit(f"control character in {cell!r}")
 print(f"{len(rows)} rows on {pages} pages read back, {len(table)} of them with all {len(HEADINGS)} cells")
