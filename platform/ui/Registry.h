@@ -17,8 +17,9 @@ class QSettings;
 /// memory, where every TRegIniFile of the process sees them at once, and reach the settings file
 /// with UpdateFile, which replaces the whole file through SaveFileSafely: the old file stays
 /// until the new one is complete, a read-only file is not replaced, and the new file keeps the
-/// old one's owner and mode. A line of the file that cannot be read is dropped and the rest kept.
-/// Changes left over when the last object ends are written then, without a report. When the
+/// old one's owner and mode; what another program wrote to the file after it was read is replaced.
+/// A line of the file that cannot be read is dropped and the rest kept.
+/// Changes left over when an object ends are written then, without a report. When the
 /// settings file's name is taken by something that is no regular file (a named pipe, a device, a
 /// socket, a folder), it is neither read nor replaced: the settings live in memory only and
 /// UpdateFile raises, saying what is in the way.
