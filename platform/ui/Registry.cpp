@@ -84,7 +84,10 @@ QByteArray IniBytes(const QSettings& Settings) {
         if (Out.status() != QSettings::NoError)
             throw Exception(Format("Cannot lay out the settings in %s", Dir.path().toStdString()));
     }
+    // Settings without a key make no file at all.
     QFile In(Name);
+    if (!In.exists())
+        return {};
     if (!In.open(QIODevice::ReadOnly))
         throw Exception(Format("Cannot lay out the settings in %s", Dir.path().toStdString()));
     return In.readAll();

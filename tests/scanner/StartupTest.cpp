@@ -150,6 +150,19 @@ private:
     bool mChanged = false;
 };
 
+// Ends a program block run by steps that has not reached its end in time: the watch stops and
+// every window closes.
+bool TimedOut(const QElapsedTimer& Clock, QTimer& Watch, int Step) {
+    if (Clock.elapsed() <= 20000)
+        return false;
+    ADD_FAILURE() << "the program did not end at step " << Step;
+    Watch.stop();
+    for (QWidget* W : QApplication::topLevelWidgets())
+        W->close();
+    QApplication::exit(1);
+    return true;
+}
+
 class StartupTest : public ::testing::Test {
 protected:
     StartupTest() : Program(ToFileName(Dir.path()) + "/") {}
@@ -271,14 +284,8 @@ TEST_F(StartupTest, ClosingTheMainWindowEndsTheProgramWithAReportPreviewOpen) {
     int Step = 0;
     bool PreviewShown = false;
     QObject::connect(&Watch, &QTimer::timeout, [&] {
-        if (Clock.elapsed() > 20000) {
-            ADD_FAILURE() << "the program did not end at step " << Step;
-            Watch.stop();
-            for (QWidget* W : QApplication::topLevelWidgets())
-                W->close();
-            QApplication::exit(1);
+        if (TimedOut(Clock, Watch, Step))
             return;
-        }
         if (Step == 0 && frmMain != nullptr && frmMain->isVisible() &&
             QApplication::activeModalWidget() == nullptr) {
             Step = 1;
@@ -318,13 +325,8 @@ TEST_F(StartupTest, ASavePastTheFileSizeLimitFailsWithItsReasonAndTheProgramGoes
     QString Error;
     bool ModifiedAfter = false;
     QObject::connect(&Watch, &QTimer::timeout, [&] {
-        if (Clock.elapsed() > 20000) {
-            ADD_FAILURE() << "the program did not end at step " << Step;
-            Watch.stop();
+        if (TimedOut(Clock, Watch, Step)) {
             ::setrlimit(RLIMIT_FSIZE, &Old);
-            for (QWidget* W : QApplication::topLevelWidgets())
-                W->close();
-            QApplication::exit(1);
             return;
         }
         if (Step == 0 && frmMain != nullptr && frmMain->isVisible() &&
