@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 // Both filters join the engine's filter library when the program starts.
@@ -84,6 +83,20 @@ void TTextCont::ClassifyRows() {
     }
 }
 
+std::vector<std::size_t>& TTextCont::SpansOf(const TTextRec* HeadingRow) {
+    std::vector<std::pair<long, std::string>> Heading;
+    for (const TTextRec* Item = HeadingRow; Item != nullptr; Item = Item->NextInRow)
+        Heading.emplace_back(std::lround(Item->Col), Item->Text);
+    for (TLayout& Layout : mLayouts)
+        if (Layout.Heading == Heading)
+            return Layout.Span;
+    if (mLayouts.size() == MaxLayouts)
+        mLayouts.erase(mLayouts.begin());
+    const std::size_t Headings = Heading.size();
+    mLayouts.push_back({std::move(Heading), std::vector<std::size_t>(Headings, 1)});
+    return mLayouts.back().Span;
+}
+
 std::vector<std::vector<std::string>> TTextCont::Cells() {
     ClassifyRows();
     std::vector<std::vector<std::string>> Result;
@@ -107,8 +120,9 @@ std::vector<std::vector<std::string>> TTextCont::Cells() {
                 ++H;
             return H;
         };
-        // A heading spans as many cells as the most texts a row puts under it.
-        std::vector<std::size_t> Span(Headings.size(), 1);
+        // A heading spans as many cells as the most texts a row puts under it, on this page or on
+        // an earlier page under the same heading row.
+        std::vector<std::size_t>& Span = SpansOf(Row);
         std::vector<std::vector<std::vector<std::string>>> Grouped;
         for (TTextRec* R : Table) {
             std::vector<std::vector<std::string>> Groups(Headings.size());
@@ -181,7 +195,7 @@ std::string HtmlEscape(const std::string& Text) {
     Out.reserve(Text.size());
     for (char C : Text) {
         // Control characters other than tab and the line ends are not allowed in HTML at all.
-        if ((static_cast<unsigned char>(C) < 0x20 && C != '\t' && C != '\n' && C != '\r') || C == '\x7F') {
+        if (IsExportControl(C)) {
             Out += "&#65533;";
             continue;
         }
@@ -211,6 +225,11 @@ std::string HtmlEscape(const std::string& Text) {
         }
     }
     return Out;
+}
+
+std::string TQRCSVExportFilter::FileStart() const {
+    // The byte-order mark that tells spreadsheets the file is UTF-8.
+    return "\xEF\xBB\xBF";
 }
 
 std::string TQRHtmlExportFilter::FileStart() const {
@@ -253,9 +272,11 @@ std::string TQRHtmlExportFilter::PageLines(TTextCont& Rows) const {
 
 std::string CsvField(const std::string& Text) {
     // A spreadsheet would take a cell that starts like this for a formula and run it.
-    const std::string Cell =
-        !Text.empty() && std::strchr("=+-@", Text.front()) != nullptr ? "'" + Text : Text;
-    if (Cell.find_first_of(";\"\r\n") == std::string::npos)
+    const std::string Cell = ExportUtf8(
+        !Text.empty() && std::string_view("=+-@").find(Text.front()) != std::string_view::npos ? "'" + Text
+                                                                                               : Text);
+    // Spreadsheets split at any of ';', ',' and tab unless told otherwise.
+    if (Cell.find_first_of(";,\t\"\r\n") == std::string::npos)
         return Cell;
     std::string Out = "\"";
     for (char C : Cell) {

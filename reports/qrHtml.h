@@ -1,7 +1,7 @@
 #pragma once
 // The HTML and CSV export filters. Both gather the texts the report engine places on a page
 // into rows, so that texts printed side by side come out as one line, and write the rows when
-// the page ends. Texts stay Windows-1252 bytes; lines end with CR LF.
+// the page ends. Lines end with CR LF.
 
 #include "platform/report/QRExport.h"
 #include "platform/rtl/Classes.h"
@@ -58,7 +58,8 @@ public:
     /// first row gives the headings; a text goes under the last heading that starts at or
     /// left of it, texts under one heading in row order; a heading under which a row puts
     /// several texts spans that many cells, the further ones with an empty heading, and a row
-    /// with no text under a heading has empty cells there.
+    /// with no text under a heading has empty cells there. A table under a heading row seen on an
+    /// earlier page has at least the cells it had there.
     std::vector<std::vector<std::string>> Cells();
 
     /// Row distance that still joins a row. Layouts place texts of one row exactly 1.5 line
@@ -68,10 +69,22 @@ public:
     static constexpr double RowTolerance = 1e-6;
     /// Columns closer than this count as one left position (half a column: a few pixels).
     static constexpr double ColTolerance = 0.5;
+    /// Heading rows whose cells are remembered from page to page: a report repeats a few.
+    static constexpr std::size_t MaxLayouts = 16;
 
 private:
+    /// The cells of a table, kept across pages (ClearItems leaves them) so that a page whose
+    /// rows fill fewer cells under a heading (a last page with the totals only) still writes
+    /// the heading row's cells.
+    struct TLayout {
+        std::vector<std::pair<long, std::string>> Heading; // the heading row's columns and texts
+        std::vector<std::size_t> Span;                     // cells under each heading
+    };
+    std::vector<std::size_t>& SpansOf(const TTextRec* HeadingRow);
+
     TTextRec* mFirst = nullptr;
     TTextRec* mLast = nullptr;
+    std::vector<TLayout> mLayouts;
 };
 
 /// What the HTML and CSV filters share: the output file, the grid of the report's font and the
@@ -127,8 +140,9 @@ protected:
     std::string FileEnd() const override { return "</HTML>\r\n"; }
 };
 
-/// Writes a report as semicolon-separated text: one line per row. A field holding a
-/// semicolon, a double quote, CR or LF is quoted, its quotes doubled.
+/// Writes a report as semicolon-separated text in UTF-8 with a byte-order mark: one line per
+/// row, every row of a table with the cells of its heading row. A field holding a semicolon, a
+/// comma, a double quote, a tab, CR or LF is quoted, its quotes doubled.
 class TQRCSVExportFilter final : public TQRRowExportFilter {
 public:
     using TQRRowExportFilter::TQRRowExportFilter;
@@ -139,7 +153,7 @@ public:
     std::string FilterTitle() const override { return "CSV comma separated"; }
 
 protected:
-    std::string FileStart() const override { return {}; }
+    std::string FileStart() const override;
     std::string PageLines(TTextCont& Rows) const override;
     std::string FileEnd() const override { return "</CSV>\r\n"; }
 };
@@ -148,7 +162,7 @@ protected:
 /// leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) as numeric ones; control characters other
 /// than tab, CR and LF (DEL among them), which HTML does not allow, become U+FFFD (&#65533;).
 std::string HtmlEscape(const std::string& Text);
-/// A field of a semicolon-separated line, quoted when it must be. A text that starts with =, +,
-/// - or @ gets a leading apostrophe, so that a spreadsheet shows it rather than runs it as a
-/// formula.
+/// A field of a semicolon-separated line from Windows-1252 Text, as UTF-8 with control
+/// characters as U+FFFD (ExportUtf8), quoted when it must be. A text that starts with =, +, - or
+/// @ gets a leading apostrophe, so that a spreadsheet shows it rather than runs it as a formula.
 std::string CsvField(const std::string& Text);

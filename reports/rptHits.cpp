@@ -172,6 +172,7 @@ void TrepHits::FillRow(const std::string& Owner, Longint OwnerImage, const std::
     imgModule->Picture = Image(ModuleImage);
     lblModule->Caption = Module;
     imgHit->Picture = Image(RatingLargeImage(Hit.Compliant));
+    imgHit->Text = ComplianceText(Hit.Compliant);
     lblSub->Caption = Sub;
     lblVariable->Caption = Hit.Variable;
     lblLineNo->Caption = IntToStr(Hit.LineInModule);
@@ -204,6 +205,7 @@ void TrepHits::repHitsNeedData(TObject*, bool& MoreData) {
     TReportWalk& W = ReportWalk;
     lblHeader->Caption = Doc.Name;
     imgProject->Picture = imgModule->Picture = imgHit->Picture = QImage();
+    imgHit->Text.clear();
     MoreData = false;
 
     while (W.ProjectIndex < Doc.ProjectCount()) {
@@ -264,6 +266,7 @@ void TrepHits::repHitsNeedData(TObject*, bool& MoreData) {
 
 void TrepHits::SummaryBand1BeforePrint(TQRCustomBand*, bool& PrintBand) {
     imgCompliant->Picture = Image(RatingLargeImage(mDocument->Compliant()));
+    imgCompliant->Text = ComplianceText(mDocument->Compliant());
     lblHits->Caption = IntToStr(ReportWalk.HitTotal);
     lblMods->Caption = IntToStr(ReportWalk.ModuleTotal);
     lblLins->Caption = IntToStr(mDocument->TotalLinesOfCode());

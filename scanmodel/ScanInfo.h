@@ -57,6 +57,11 @@ class TMDBObjectInfo;
 
 /// Compliance rating, stored in one byte. A lower value is worse; every roll-up takes the lowest.
 enum TCompliant : Byte { ctNo = 0, ctMayBe = 1, ctYes = 2 };
+/// A rating as the user reads it: "No", "Maybe", "Yes"; empty for a value that is none of them.
+constexpr const char* ComplianceText(int Compliant) {
+    constexpr const char* Texts[] = {"No", "Maybe", "Yes"};
+    return Compliant >= ctNo && Compliant <= ctYes ? Texts[Compliant] : "";
+}
 
 /// The seven kinds of database object, in the order in which a database holds, stores, scans,
 /// shows and reports them.

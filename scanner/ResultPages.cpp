@@ -15,14 +15,12 @@ namespace {
 constexpr int HitRole = Qt::UserRole;
 constexpr int StateRole = Qt::UserRole + 2;
 
-const char* const ComplianceCaptions[] = {"No", "Maybe", "Yes"};
-
 QString Number(Longint N) {
     return QString::number(N);
 }
 
 void ShowCompliance(QLabel* Text, QLabel* Picture, TCompliant Compliant, const TImageList& HitImages) {
-    Text->setText(QString::fromLatin1(ComplianceCaptions[Compliant]));
+    Text->setText(QString::fromLatin1(ComplianceText(Compliant)));
     Picture->setPixmap(HitImages.Pixmap(RatingPicture(Compliant)));
 }
 

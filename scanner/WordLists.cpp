@@ -1,6 +1,5 @@
 #include "scanner/WordLists.h"
 
-#include "platform/rtl/SafeFile.h"
 #include "platform/ui/Text.h"
 #include "scanner/fKeyWords.h"
 
@@ -19,7 +18,7 @@ void LoadWordList(TStringList& List, const std::string& FileName) {
 }
 
 void SaveWordList(const TStringList& List, const std::string& FileName) {
-    SaveFileSafely(FileName, [&](TStream& Data) { List.SaveToStream(Data); });
+    List.SaveToFile(FileName);
 }
 
 bool EditWordList(TfrmKeyWords& Editor, TStringList& List, const std::string& FileName,
@@ -35,7 +34,7 @@ bool EditWordList(TfrmKeyWords& Editor, TStringList& List, const std::string& Fi
     if (Editor.ShowModal() != mrOk)
         return false;
     Lines.SetText(ToAnsi(Editor.Words()));
-    SaveFileSafely(FileName, [&](TStream& Data) { Lines.SaveToStream(Data); });
+    Lines.SaveToFile(FileName);
     List.Clear();
     LoadWordList(List, FileName);
     return true;

@@ -115,7 +115,7 @@ const ObjectFile* Find(const NameList& List, const std::string& Name) {
 
 std::string ReadText(const std::string& Path) {
     if (const std::string Kind = NonFileKind(Path); !Kind.empty())
-        Fail(Format("Cannot read '%s': it is %s, not a file.", Path, Kind));
+        Fail(Format("Cannot read '%s': %s.", Path, NotAFile(Kind)));
     std::ifstream In(Path, std::ios::binary);
     if (!In)
         Fail(Format("Cannot read '%s': %s.", Path, std::strerror(errno)));

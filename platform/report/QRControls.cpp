@@ -197,6 +197,12 @@ QImage PrintableImage(const QImage& Picture) {
 } // namespace
 
 void TQRImage::Draw(TQRPrintContext& Context, QPointF Origin) {
+    if (!Text.empty()) {
+        const TQRPrintContext::TFontInfo& F = Context.FontInfo(Font());
+        Context.PlaceText(Origin.x() + Left * UnitsPerDesignPixel,
+                          Origin.y() + (Top + Height / 2.0) * UnitsPerDesignPixel, F, QColor(), taLeftJustify,
+                          Text);
+    }
     QPainter* P = Context.Painter;
     if (P == nullptr || Picture.isNull())
         return;

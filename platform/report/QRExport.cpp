@@ -1,10 +1,31 @@
 #include "platform/report/QRExport.h"
 
 #include "platform/rtl/SafeFile.h"
+#include "platform/rtl/TextCodec.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+
+std::string ExportUtf8(std::string_view Text) {
+    // The bytes that Windows-1252 leaves undefined stand for the control characters of the same
+    // numbers (U+0081 ...), which terminals may take as commands too.
+    const auto Control = [](char C) {
+        return IsExportControl(C) ||
+               std::string_view("\x81\x8D\x8F\x90\x9D").find(C) != std::string_view::npos;
+    };
+    std::string Out;
+    Out.reserve(Text.size());
+    std::size_t Start = 0;
+    for (std::size_t I = 0; I <= Text.size(); ++I)
+        if (I == Text.size() || Control(Text[I])) {
+            Out += Cp1252ToUtf8(Text.substr(Start, I - Start));
+            if (I < Text.size())
+                Out += "\xEF\xBF\xBD";
+            Start = I + 1;
+        }
+    return Out;
+}
 
 void TQRExportFilter::BeginExport(int, int, const QFont&) {}
 
@@ -83,7 +104,8 @@ void TQRAsciiExportFilter::FlushPage() {
         }
         while (!Line.empty() && Line.back() == ' ')
             Line.pop_back();
-        Out += Line;
+        // Laid out in Windows-1252, one byte a column, and written as UTF-8.
+        Out += ExportUtf8(Line);
         Out += "\r\n";
     }
     mFile->WriteBuffer(Out.data(), static_cast<Longint>(Out.size()));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TSafeFile;
@@ -42,6 +43,17 @@ private:
     std::string mFileName;
 };
 
+/// True for the control characters that export files do not carry as they are: all below the
+/// blank but tab, CR and LF, and DEL. Spreadsheets and terminals take them for commands or for
+/// the end of the data.
+constexpr bool IsExportControl(char C) {
+    return (static_cast<unsigned char>(C) < 0x20 && C != '\t' && C != '\r' && C != '\n') || C == '\x7F';
+}
+/// Windows-1252 text as UTF-8 for an export file, each control character (IsExportControl, and
+/// the bytes Windows-1252 leaves undefined, which stand for the control characters U+0081 ...)
+/// as U+FFFD, the replacement character.
+std::string ExportUtf8(std::string_view Text);
+
 /// Makes a filter of one class on an output file name.
 using TQRExportFilterClass = std::function<std::unique_ptr<TQRExportFilter>(const std::string& FileName)>;
 
@@ -71,11 +83,12 @@ private:
 /// The program's one filter library.
 TQRExportFilterLibrary& QRExportFilterLibrary();
 
-/// Writes each page as lines of plain text: every text goes to the line and column that its
-/// position falls on (a column is half the report font's size, a line its size), after any
-/// text already on that line that would overlap it. Lines end with CR LF; an empty line
-/// separates the pages. The file is written as a TSafeFile: it replaces the old one only when
-/// EndExport is reached.
+/// Writes each page as lines of plain text in UTF-8: every text goes to the line and column that
+/// its position falls on (a column is half the report font's size, a line its size), after any
+/// text already on that line that would overlap it. Line breaks inside a text become blanks,
+/// other control characters but tab U+FFFD. Lines end with CR LF; an empty line separates the
+/// pages. The file is written as a TSafeFile: it replaces the old one only when EndExport is
+/// reached.
 class TQRAsciiExportFilter final : public TQRExportFilter {
 public:
     explicit TQRAsciiExportFilter(std::string FileName);

@@ -135,6 +135,11 @@ public:
 
     QImage Picture;
     bool Stretch = false;
+    /// The value the picture stands for, where it stands for one (a rating): export filters,
+    /// which write no pictures, get this text in its place: at the picture's left edge, its first
+    /// line at the picture's middle height, where a label set beside the picture's middle
+    /// stands. Empty for a picture that only decorates.
+    std::string Text;
 
     void Measure(TQRPrintContext&) override {}
     void Draw(TQRPrintContext& Context, QPointF Origin) override;

@@ -1,5 +1,6 @@
 #include "platform/rtl/Classes.h"
 
+#include "platform/rtl/SafeFile.h"
 #include "platform/rtl/TextCodec.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ Longint TStream::CopyFrom(TStream& Source, Longint Count) {
 
 namespace {
 [[noreturn]] void RaiseNonFile(const std::string& FileName, const std::string& Kind) {
-    throw EFOpenError(Format("Cannot open file %s: it is %s, not a file", FileName, Kind));
+    throw EFOpenError(Format("Cannot open file %s: %s", FileName, NotAFile(Kind)));
 }
 } // namespace
 
@@ -96,7 +97,7 @@ TFileStream::TFileStream(const std::string& FileName, Word Mode) : mFileName(Fil
     if (Mode == fmCreate) {
         // Writing, too, is for regular files only: a pipe's open would wait for a reader.
         if (const std::string Kind = NonFileKind(FileName); !Kind.empty())
-            throw EFCreateError(Format("Cannot create file %s: it is %s, not a file", FileName, Kind));
+            throw EFCreateError(Format("Cannot create file %s: %s", FileName, NotAFile(Kind)));
         mHandle = ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (mHandle < 0)
             throw EFCreateError(Format("Cannot create file %s", FileName));
@@ -248,8 +249,7 @@ void TMemoryStream::SaveToStream(TStream& Stream) {
 }
 
 void TMemoryStream::SaveToFile(const std::string& FileName) {
-    TFileStream F(FileName, fmCreate);
-    SaveToStream(F);
+    SaveFileSafely(FileName, [this](TStream& File) { SaveToStream(File); });
 }
 
 // --- TList ---
@@ -509,8 +509,7 @@ void TStringList::LoadFromFile(const std::string& FileName) {
 }
 
 void TStringList::SaveToFile(const std::string& FileName) const {
-    TFileStream F(FileName, fmCreate);
-    SaveToStream(F);
+    SaveFileSafely(FileName, [this](TStream& File) { SaveToStream(File); });
 }
 
 void TStringList::Assign(const TStringList& Source) {

@@ -127,6 +127,7 @@ public:
     void LoadFromStream(TStream& Stream);
     void LoadFromFile(const std::string& FileName);
     void SaveToStream(TStream& Stream);
+    /// Replaces FileName with the stream's bytes as SaveFileSafely does.
     void SaveToFile(const std::string& FileName);
     char* Memory() { return mData.data(); }
     const char* Memory() const { return mData.data(); }
@@ -218,6 +219,7 @@ public:
     void LoadFromStream(TStream& Stream);
     void SaveToStream(TStream& Stream) const;
     void LoadFromFile(const std::string& FileName);
+    /// Replaces FileName with the text as SaveFileSafely does.
     void SaveToFile(const std::string& FileName) const;
     void Assign(const TStringList& Source);
 

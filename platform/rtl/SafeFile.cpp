@@ -4,12 +4,18 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+[[noreturn]] void RaiseWriteError(const std::string& FileName, int Error) {
+    throw EWriteError(Format("Cannot write file %s (%s)", FileName, std::strerror(Error)));
+}
 
 [[noreturn]] void RefuseCreate(const std::string& FileName, int Error) {
     throw EFCreateError(Format("Cannot create file %s (%s)", FileName, std::strerror(Error)));
@@ -48,14 +54,44 @@ std::string TempPrefix(const std::string& Target) {
            ".";
 }
 
+// The characters of a temporary name's random end: those mkostemp uses too.
+constexpr char TempChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t TempRandomLength = 6;
+
 // A hidden name beside Target that ends in six random letters or digits.
 std::string TempName(const std::string& Target) {
-    static const char Chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937 Random{std::random_device{}()};
     std::string Name = TempPrefix(Target);
-    for (int I = 0; I < 6; ++I)
-        Name += Chars[std::uniform_int_distribution<std::size_t>(0, sizeof Chars - 2)(Random)];
+    for (std::size_t I = 0; I < TempRandomLength; ++I)
+        Name += TempChars[std::uniform_int_distribution<std::size_t>(0, sizeof TempChars - 2)(Random)];
     return Name;
+}
+
+// Removes what saves of Target killed half-way left beside it: files named by TempPrefix and six
+// letters or digits, and only regular files of this user's that no save holds locked. A save in
+// progress, of this process or another, keeps its temporary file locked until it ends; the lock
+// goes with a killed process.
+void RemoveLeftovers(const std::string& Target) {
+    const std::string Prefix = ExtractFileName(TempPrefix(Target));
+    DIR* Folder = ::opendir(FolderOf(Target).c_str());
+    if (Folder == nullptr)
+        return;
+    const int FolderFd = ::dirfd(Folder);
+    while (const dirent* Entry = ::readdir(Folder)) {
+        const std::string_view Name = Entry->d_name;
+        if (Name.size() != Prefix.size() + TempRandomLength || !Name.starts_with(Prefix) ||
+            Name.find_first_not_of(TempChars, Prefix.size()) != std::string_view::npos)
+            continue;
+        const int Fd = ::openat(FolderFd, Entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (Fd < 0)
+            continue;
+        struct stat St {};
+        if (::fstat(Fd, &St) == 0 && S_ISREG(St.st_mode) && St.st_uid == ::geteuid() &&
+            ::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(FolderFd, Entry->d_name, 0);
+        ::close(Fd);
+    }
+    ::closedir(Folder);
 }
 
 // Gives the unnamed file open at Fd the name Name, through its entry under /proc, or without
@@ -80,7 +116,16 @@ void SyncFolder(const std::string& FileName) {
 }
 
 [[noreturn]] void RefuseNonFile(const std::string& FileName, const std::string& Kind) {
-    throw EFCreateError(Format("Cannot create file %s: it is %s, not a file", FileName, Kind));
+    throw EFCreateError(Format("Cannot create file %s: %s", FileName, NotAFile(Kind)));
+}
+
+// A file is read-only when the process may not write it, and also, for a process that may write
+// any file (root), when its mode gives no one the right to write it: such a file says by its own
+// mode that it is not to be changed.
+int ReadOnlyError(const std::string& FileName, const struct stat& St) {
+    if (::access(FileName.c_str(), W_OK) != 0)
+        return errno;
+    return (St.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
 }
 
 } // namespace
@@ -105,9 +150,11 @@ TSafeFile::TNew TSafeFile::Create(const std::string& FileName, bool ReplaceLink)
         if (const std::string Kind = NonFileKind(Old); !Kind.empty())
             RefuseNonFile(FileName, Kind);
         // A read-only file is not to be replaced, even though its folder would allow it.
-        if (::access(New.Target.c_str(), W_OK) != 0)
-            RefuseCreate(FileName, errno);
+        if (const int Error = ReadOnlyError(New.Target, Old); Error != 0)
+            RefuseCreate(FileName, Error);
     }
+    // What earlier saves killed half-way left goes first: it may be what fills the disk.
+    RemoveLeftovers(New.Target);
     // Unnamed where the file system has unnamed files and the process can name one later.
     New.Handle = ::open(FolderOf(New.Target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (New.Handle >= 0 && ::access("/proc/self/fd", X_OK) != 0 && ::geteuid() != 0) {
@@ -120,6 +167,8 @@ TSafeFile::TNew TSafeFile::Create(const std::string& FileName, bool ReplaceLink)
         if (New.Handle < 0)
             RefuseCreate(FileName, errno);
     }
+    // Held while the file has a temporary name, so that no other save takes it for a leftover.
+    ::flock(New.Handle, LOCK_EX);
     // The new file keeps the old one's owner and permission bits, or gets those of a newly created
     // file. A file whose owner cannot be kept (another user's, writable through its group) keeps
     // at least its group, and loses the set-user and set-group bits rather than pass them on to
@@ -141,7 +190,7 @@ TSafeFile::TNew TSafeFile::Create(const std::string& FileName, bool ReplaceLink)
         ::close(New.Handle);
         if (!New.Temp.empty())
             ::unlink(New.Temp.c_str());
-        throw EWriteError(Format("Cannot write file %s (%s)", FileName, std::strerror(Error)));
+        RaiseWriteError(FileName, Error);
     }
     return New;
 }
@@ -159,7 +208,7 @@ TSafeFile::~TSafeFile() {
 }
 
 void TSafeFile::Fail(int Error) {
-    throw EWriteError(Format("Cannot write file %s (%s)", FileName(), std::strerror(Error)));
+    RaiseWriteError(FileName(), Error);
 }
 
 Longint TSafeFile::Write(const void* Buffer, Longint Count) {

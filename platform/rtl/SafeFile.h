@@ -8,16 +8,20 @@
 
 /// A new file that is to replace FileName once it is complete. It is made in FileName's folder
 /// without a name where the file system allows (so that a program killed while writing leaves
-/// nothing behind), otherwise under a hidden temporary name; Commit syncs it and puts it in
-/// FileName's place in one step, and until then the old file stays as it was. Dropped without
-/// Commit (an exception on the way), the new file goes and the old one stays.
+/// nothing behind), otherwise under a hidden temporary name ".<name>.XXXXXX", locked while the save
+/// runs; Commit syncs it and puts it in FileName's place in one step, and until then the old file
+/// stays as it was. Dropped without Commit (an exception on the way), the new file goes and the
+/// old one stays. What saves of FileName killed half-way left under such names (regular files of
+/// this user's that no running save holds locked) is removed when the next save of it starts.
 ///
 /// Only a regular file is replaced: a FileName that is a folder, a named pipe, a socket or a
 /// device raises EFCreateError "Cannot create file %s: it is <a named pipe, ...>, not a file"
 /// before anything is written. A symbolic link is followed: the file it points to is replaced
 /// and the link stays. With ReplaceLink, a link at FileName is itself replaced and what it points
 /// to is left alone (for files the program writes under fixed names beside the user's). The new
-/// file keeps the old one's owner and permission bits where the process may give them.
+/// file keeps the old one's owner and permission bits where the process may give them. A file the
+/// process may not write, or whose mode lets no one write it (which root could otherwise), is not
+/// replaced: EFCreateError "Cannot create file %s (Permission denied)".
 ///
 /// A file that cannot be made raises EFCreateError "Cannot create file %s (<the system's
 /// reason>)"; data that cannot be stored raises EWriteError "Cannot write file %s (<the system's

@@ -119,6 +119,10 @@ std::string NonFileKind(const struct stat& St) {
     return "no regular file";
 }
 
+std::string NotAFile(const std::string& Kind) {
+    return "it is " + Kind + ", not a file";
+}
+
 std::string NonFileKind(const std::string& Name) {
     struct stat St {};
     return !Name.empty() && ::stat(Name.c_str(), &St) == 0 ? NonFileKind(St) : std::string();

@@ -158,5 +158,7 @@ bool DirectoryExists(const std::string& Name);
 std::string NonFileKind(const std::string& Name);
 /// The same for a file's status as stat() gives it.
 std::string NonFileKind(const struct stat& Status);
+/// How messages say that a name is no regular file: "it is <Kind>, not a file".
+std::string NotAFile(const std::string& Kind);
 /// The folder of the running program, ending with '/'.
 std::string ProgramFolder();

@@ -14,6 +14,8 @@
 #include <QStatusTipEvent>
 #include <QWidget>
 
+#include <csignal>
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -34,9 +36,14 @@ QString GetLongHint(const QString& Hint) {
 TApplication::TApplication() {
     Application = this;
     qApp->installEventFilter(this);
+    // A file that grows past the file-size limit of the process (ulimit -f) would otherwise end
+    // the program by SIGXFSZ, losing the user's unsaved work; ignored, the write that crosses the
+    // limit fails with EFBIG and the save reports "File too large" like any failing disk.
+    mOldFileSizeSignal = std::signal(SIGXFSZ, SIG_IGN);
 }
 
 TApplication::~TApplication() {
+    std::signal(SIGXFSZ, mOldFileSizeSignal);
     delete mHelpWindow.data();
     if (Application == this)
         Application = nullptr;

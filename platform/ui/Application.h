@@ -21,7 +21,9 @@ QString GetShortHint(const QString& Hint);
 /// Text of a hint after its first '|' (the status-line text); the whole hint when there is none.
 QString GetLongHint(const QString& Hint);
 
-/// One per program, reached through `Application`. Create it after the QApplication.
+/// One per program, reached through `Application`. Create it after the QApplication. While it
+/// lives, a write past the process's file-size limit (ulimit -f) fails with "File too large"
+/// instead of ending the program by SIGXFSZ.
 class TApplication final : public QObject {
     Q_OBJECT
 public:
@@ -81,6 +83,7 @@ private:
     QString mHint;
     QPointer<THelpWindow> mHelpWindow;
     QPointer<QWidget> mMainForm;
+    void (*mOldFileSizeSignal)(int) = nullptr;
 };
 
 /// The program's application object (nullptr before it is created).

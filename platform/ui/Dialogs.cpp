@@ -208,21 +208,35 @@ namespace {
 // What the details area holds at most: a message is bounded before it reaches the screen.
 constexpr qsizetype MaxDetailsText = 100000;
 
-/// The room a message box's text has on the screen, as the box lays it out: the box is at most
-/// the screen's width on small screens and 1000 px on others; its text wraps at half that width
-/// until a word needs more.
+// Qt's own message-box sizing (QMessageBoxPrivate::updateSize in qtbase's
+// src/widgets/dialogs/qmessagebox.cpp): on a screen up to 1024 px wide the box may be as wide as
+// the screen, on a wider one as wide as the screen less 480 px, but no wider than 1000 px (its
+// "hard limit"); its text wraps at half the screen's width, but no wider than 500 px (its "soft
+// limit"), until a word needs more.
+constexpr int QtSmallScreenWidth = 1024;
+constexpr int QtHardLimitMargin = 480;
+constexpr int QtHardLimitMax = 1000;
+constexpr int QtSoftLimitMax = 500;
+
+/// The room a message box's text has on the screen, as the box lays it out.
 struct TTextRoom {
     int WordWidth; ///< the widest word shown whole
     int WrapWidth; ///< the narrowest width the text may be wrapped at
     int Height;    ///< the tallest text that leaves room for the box's title, buttons and margins
+    /// A fifth of the screen: the tallest text beside a details area, and what a text that does
+    /// not fit is shortened to.
+    int Shared;
 };
 
 TTextRoom RoomOnScreen(const QRect& Area) {
-    const int HardLimit = Area.width() <= 1024 ? Area.width() : std::min(Area.width() - 480, 1000);
-    const int SoftLimit = std::min(Area.width() / 2, 500);
-    // The icon and the margins take about a quarter of the box's width, and the title, the buttons
-    // and the margins about a fifth of the screen's height.
-    return {HardLimit * 3 / 4, SoftLimit * 3 / 4, Area.height() * 3 / 5};
+    const int HardLimit = Area.width() <= QtSmallScreenWidth
+                              ? Area.width()
+                              : std::min(Area.width() - QtHardLimitMargin, QtHardLimitMax);
+    const int SoftLimit = std::min(Area.width() / 2, QtSoftLimitMax);
+    // The icon and the margins take about a quarter of the box's width; the title, the buttons
+    // and the margins leave the text three fifths of the screen's height.
+    const int Fifth = Area.height() / 5;
+    return {HardLimit * 3 / 4, SoftLimit * 3 / 4, Area.height() * 3 / 5, Fifth};
 }
 
 /// Each word of Line wider than Width cut in the middle to fit it.
@@ -261,10 +275,44 @@ void ShowDetails(QMessageBox& Box, const QString& Details) {
     }
 }
 
+/// Whether Text, whose lines are Lines, shows whole within Height on the screen: no more lines
+/// than fit, no word wider than the box, and no taller once wrapped.
+bool FitsOnScreen(const QFontMetrics& Metrics, const QString& Text, const QStringList& Lines,
+                  const TTextRoom& Room, int Height) {
+    return Lines.size() <= Height / std::max(1, Metrics.lineSpacing()) &&
+           std::all_of(
+               Lines.begin(), Lines.end(),
+               [&](const QString& Line) { return CutWideWords(Metrics, Line, Room.WordWidth) == Line; }) &&
+           TextHeight(Metrics, Text, Room.WrapWidth) <= Height;
+}
+
+/// The first of Lines that fit Room.Shared, over-wide words cut in the middle, and "…" on a line of
+/// its own when some do not; a first line taller than that on its own is cut in the middle to fit.
+QString Shortened(const QFontMetrics& Metrics, const QStringList& Lines, const TTextRoom& Room) {
+    QString Short = CutWideWords(Metrics, Lines[0], Room.WordWidth);
+    if (TextHeight(Metrics, Short, Room.WrapWidth) > Room.Shared) {
+        qsizetype Low = 1, High = Short.size();
+        while (Low < High) {
+            const qsizetype Mid = (Low + High + 1) / 2;
+            if (TextHeight(Metrics, CutInMiddle(Short, Mid), Room.WrapWidth) <= Room.Shared)
+                Low = Mid;
+            else
+                High = Mid - 1;
+        }
+        Short = CutInMiddle(Short, Low);
+    }
+    for (qsizetype I = 1; I < Lines.size(); ++I) {
+        const QString Longer = Short + u'\n' + CutWideWords(Metrics, Lines[I], Room.WordWidth);
+        if (TextHeight(Metrics, Longer + QStringLiteral("\n\u2026"), Room.WrapWidth) > Room.Shared)
+            return Short + QStringLiteral("\n\u2026");
+        Short = Longer;
+    }
+    return Short;
+}
+
 /// Gives Box the text Text, and Details (one entry a line) in its details area when not empty.
 /// A text the box cannot show whole on the screen (very many lines, or a word wider than the
-/// screen, as a file name may be) shows as its first lines, with over-wide words cut in the
-/// middle, and whole in the details area, before Details.
+/// screen, as a file name may be) shows Shortened, and whole in the details area, before Details.
 void SetBoxText(QMessageBox& Box, const QString& Text, const QString& Details) {
     // Messages quote file names and file contents: they are never read as markup.
     Box.setTextFormat(Qt::PlainText);
@@ -274,47 +322,16 @@ void SetBoxText(QMessageBox& Box, const QString& Text, const QString& Details) {
     const auto* Label = Box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     const QFontMetrics Metrics = Label != nullptr ? Label->fontMetrics() : Box.fontMetrics();
     const QScreen* Screen = MainScreen();
-    const QRect Area = Screen != nullptr ? Screen->availableGeometry() : QRect();
-    const TTextRoom Room = RoomOnScreen(Area);
+    const TTextRoom Room = RoomOnScreen(Screen != nullptr ? Screen->availableGeometry() : QRect());
     // With a details area the text shares the screen with it.
-    const int Height = Details.isEmpty() ? Room.Height : Area.height() / 5;
-    const bool Fits =
-        Screen == nullptr || (Lines.size() <= Height / std::max(1, Metrics.lineSpacing()) &&
-                              std::all_of(Lines.begin(), Lines.end(),
-                                          [&](const QString& Line) {
-                                              return CutWideWords(Metrics, Line, Room.WordWidth) == Line;
-                                          }) &&
-                              TextHeight(Metrics, Bounded, Room.WrapWidth) <= Height);
-    if (Fits) {
+    if (Screen == nullptr ||
+        FitsOnScreen(Metrics, Bounded, Lines, Room, Details.isEmpty() ? Room.Height : Room.Shared)) {
         Box.setText(Text);
         if (!Details.isEmpty())
             ShowDetails(Box, Details);
         return;
     }
-    // The lines that fit a fifth of the screen, and "…" on a line of its own when some do not;
-    // a first line taller than that on its own is cut in the middle to fit it.
-    const int Shown = Area.height() / 5;
-    QString Short = CutWideWords(Metrics, Lines[0], Room.WordWidth);
-    if (TextHeight(Metrics, Short, Room.WrapWidth) > Shown) {
-        qsizetype Low = 1, High = Short.size();
-        while (Low < High) {
-            const qsizetype Mid = (Low + High + 1) / 2;
-            if (TextHeight(Metrics, CutInMiddle(Short, Mid), Room.WrapWidth) <= Shown)
-                Low = Mid;
-            else
-                High = Mid - 1;
-        }
-        Short = CutInMiddle(Short, Low);
-    }
-    for (qsizetype I = 1; I < Lines.size(); ++I) {
-        const QString Longer = Short + u'\n' + CutWideWords(Metrics, Lines[I], Room.WordWidth);
-        if (TextHeight(Metrics, Longer + QStringLiteral("\n\u2026"), Room.WrapWidth) > Shown) {
-            Short += QStringLiteral("\n\u2026");
-            break;
-        }
-        Short = Longer;
-    }
-    Box.setText(Short);
+    Box.setText(Shortened(Metrics, Lines, Room));
     ShowDetails(Box, Details.isEmpty() ? Bounded : Bounded + QStringLiteral("\n\n") + Details);
 }
 } // namespace

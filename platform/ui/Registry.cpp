@@ -1,11 +1,16 @@
 #include "platform/ui/Registry.h"
 
+#include "platform/rtl/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <map>
 
 namespace {
 QString Utf8(const std::string& S) {
@@ -42,33 +47,64 @@ bool NaturalLess(const QString& A, const QString& B) {
     return A.size() - I < B.size() - J;
 }
 
-// Where the settings are kept when the settings file's name is taken by something that is no
-// file: a name below a device node, which can be neither read nor made, so the settings live in
-// memory only (shared by every TRegIniFile, as usual) and the node is never opened or replaced.
-const QString NoSettingsFile = QStringLiteral("/dev/null/Quorvex/Registry.ini");
+// The settings of one file as every TRegIniFile of the process sees them. They are held by
+// QSettings objects on a name below a device node, which can be neither read nor made, so that Qt
+// never writes them itself: UpdateFile writes them, through the one safe write path.
+QString MemoryName(const QString& File) {
+    return QStringLiteral("/dev/null") + File;
+}
 
-// Writes the changes of Settings to its file. The file that replaces the old one is given the old
-// one's owner where the process may do so: settings written by root for a user (a program run with
-// sudo in the user's home) stay the user's, who could otherwise never write them again.
-void SyncKeepingOwner(QSettings& Settings) {
-    const std::string Name = Settings.fileName().toStdString();
-    struct stat Old {};
-    const bool Existed = ::stat(Name.c_str(), &Old) == 0;
-    Settings.sync();
-    struct stat New {};
-    if (Existed && ::stat(Name.c_str(), &New) == 0 &&
-        (New.st_uid != Old.st_uid || New.st_gid != Old.st_gid)) {
-        // A process that may not give the file away leaves it its own, as any new file.
-        [[maybe_unused]] const int Given = ::chown(Name.c_str(), Old.st_uid, Old.st_gid);
+struct TStore {
+    int Users = 0;        // TRegIniFile objects open on the file
+    bool Changed = false; // changes not yet written
+};
+
+std::map<QString, TStore>& Stores() {
+    static std::map<QString, TStore> Map;
+    return Map;
+}
+
+void CopyKeys(const QSettings& From, QSettings& To) {
+    To.clear();
+    for (const QString& Key : From.allKeys())
+        To.setValue(Key, From.value(Key));
+}
+
+// The settings as QSettings writes an INI file, made in a folder of its own: the same format the
+// file is read in.
+QByteArray IniBytes(const QSettings& Settings) {
+    const QTemporaryDir Dir;
+    if (!Dir.isValid())
+        throw Exception(Format("Cannot lay out the settings (%s)", Dir.errorString().toStdString()));
+    const QString Name = Dir.filePath(QStringLiteral("settings.ini"));
+    {
+        QSettings Out(Name, QSettings::IniFormat);
+        CopyKeys(Settings, Out);
+        Out.sync();
+        if (Out.status() != QSettings::NoError)
+            throw Exception(Format("Cannot lay out the settings in %s", Dir.path().toStdString()));
     }
+    // Settings without a key make no file at all.
+    QFile In(Name);
+    if (!In.exists())
+        return {};
+    if (!In.open(QIODevice::ReadOnly))
+        throw Exception(Format("Cannot lay out the settings in %s", Dir.path().toStdString()));
+    return In.readAll();
 }
 } // namespace
 
 TRegIniFile::TRegIniFile(const std::string& KeyPath)
-    : mNotAFile(NonFileKind(SettingsFileName().toStdString())),
-      mSettings(std::make_unique<QSettings>(mNotAFile.empty() ? SettingsFileName() : NoSettingsFile,
-                                            QSettings::IniFormat)) {
-    mSettings->setAtomicSyncRequired(true);
+    : mFile(SettingsFileName()), mNotAFile(NonFileKind(mFile.toStdString())),
+      mSettings(std::make_unique<QSettings>(MemoryName(mFile), QSettings::IniFormat)) {
+    // The first object on the file reads it; the others share what the first read and changed.
+    if (Stores()[mFile].Users++ == 0) {
+        Stores()[mFile].Changed = false;
+        if (mNotAFile.empty())
+            CopyKeys(QSettings(mFile, QSettings::IniFormat), *mSettings);
+        else
+            mSettings->clear();
+    }
     QString Path = Utf8(KeyPath);
     Path.replace(u'\\', u'/');
     while (Path.startsWith(u'/'))
@@ -79,8 +115,16 @@ TRegIniFile::TRegIniFile(const std::string& KeyPath)
 }
 
 TRegIniFile::~TRegIniFile() {
-    if (mNotAFile.empty())
-        SyncKeepingOwner(*mSettings);
+    TStore& Store = Stores()[mFile];
+    if (Store.Changed && mNotAFile.empty()) {
+        // Written without a report, as documented: the object ends where nobody asks.
+        try {
+            UpdateFile();
+        } catch (const Exception&) {
+        }
+    }
+    if (--Store.Users == 0)
+        Stores().erase(mFile);
 }
 
 QString TRegIniFile::SettingsFileName() {
@@ -115,17 +159,22 @@ std::string TRegIniFile::ReadString(const std::string& Section, const std::strin
 void TRegIniFile::WriteString(const std::string& Section, const std::string& Ident,
                               const std::string& Value) {
     mSettings->setValue(Key(Section, Ident), Utf8(Value));
+    Stores()[mFile].Changed = true;
 }
 
 void TRegIniFile::EraseSection(const std::string& Section) {
     mSettings->remove(Key(Section));
+    Stores()[mFile].Changed = true;
 }
 
 void TRegIniFile::UpdateFile() {
+    const std::string File = mFile.toStdString();
     if (!mNotAFile.empty())
-        throw Exception(Format("Cannot write the settings file %s: it is %s, not a file",
-                               SettingsFileName().toStdString(), mNotAFile));
-    SyncKeepingOwner(*mSettings);
-    if (mSettings->status() != QSettings::NoError)
-        throw Exception(Format("Cannot write the settings file %s", mSettings->fileName().toStdString()));
+        throw Exception(Format("Cannot write the settings file %s: %s", File, NotAFile(mNotAFile)));
+    const QByteArray Bytes = IniBytes(*mSettings);
+    QDir().mkpath(QFileInfo(mFile).path());
+    SaveFileSafely(File, [&](TStream& Data) {
+        Data.WriteBuffer(Bytes.constData(), static_cast<Longint>(Bytes.size()));
+    });
+    Stores()[mFile].Changed = false;
 }

@@ -13,16 +13,16 @@
 class QSettings;
 
 /// One registry key of the current user, read and written as sections (sub-keys) of string
-/// values. Strings are UTF-8. Changes are kept in memory, where every TRegIniFile of the process
-/// sees them at once, and reach the settings file with UpdateFile: the whole file is replaced in
-/// one step (a new file, synced, renamed over the old one), so that a program ended half-way
-/// leaves either the old file or the new one; the new file has no name until it is complete, so
-/// none is left beside it (a lock file that a killed program leaves is taken over as stale by
-/// the next write). Changes left over when the object ends are written then, without a
-/// report. When the settings file's name is taken by something that is no regular file (a named
-/// pipe, a device, a socket, a folder), it is neither read nor replaced: the settings live in
-/// memory only and UpdateFile raises, saying what is in the way. The file keeps its owner where
-/// the process may give it.
+/// values. Strings are UTF-8. The first object on the settings file reads it; changes are kept in
+/// memory, where every TRegIniFile of the process sees them at once, and reach the settings file
+/// with UpdateFile, which replaces the whole file through SaveFileSafely: the old file stays
+/// until the new one is complete, a read-only file is not replaced, and the new file keeps the
+/// old one's owner and mode; what another program wrote to the file after it was read is replaced.
+/// A line of the file that cannot be read is dropped and the rest kept.
+/// Changes left over when an object ends are written then, without a report. When the
+/// settings file's name is taken by something that is no regular file (a named pipe, a device, a
+/// socket, a folder), it is neither read nor replaced: the settings live in memory only and
+/// UpdateFile raises, saying what is in the way.
 class TRegIniFile final {
 public:
     /// Opens KeyPath (backslashes or slashes, a leading separator optional).
@@ -38,7 +38,8 @@ public:
     void WriteString(const std::string& Section, const std::string& Ident, const std::string& Value);
     /// Deletes Section with all its values.
     void EraseSection(const std::string& Section);
-    /// Writes the changes to the settings file; raises when it cannot be written.
+    /// Writes the settings to the settings file; raises when it cannot be written, saying why
+    /// ("Cannot create file X (Permission denied)", "Cannot write file X (No space left on device)").
     void UpdateFile();
 
     /// The settings file that holds the current user's keys.
@@ -47,6 +48,7 @@ public:
 private:
     QString Key(const std::string& Section, const std::string& Ident = {}) const;
 
+    QString mFile; // the settings file
     QString mPath;
     std::string mNotAFile; // what the settings file is when it is no regular file
     std::unique_ptr<QSettings> mSettings;

@@ -28,4 +28,11 @@ inline std::vector<std::string> Lines(const std::string& Text) {
     return Result;
 }
 
+/// A CSV export's text after its UTF-8 byte-order mark, which must be there.
+inline std::string AfterBom(const std::string& Text) {
+    const std::string Bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(Text.substr(0, Bom.size()), Bom) << "no byte-order mark";
+    return Text.substr(0, Bom.size()) == Bom ? Text.substr(Bom.size()) : Text;
+}
+
 } // namespace reportstest

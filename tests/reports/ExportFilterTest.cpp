@@ -35,7 +35,8 @@ std::vector<std::string> Export(const std::vector<TPage>& Pages) {
         Filter.FlushPage();
     }
     Filter.EndExport();
-    return Lines(ReadAll(Name));
+    const std::string Text = ReadAll(Name);
+    return Lines(std::is_same_v<F, TQRCSVExportFilter> ? AfterBom(Text) : Text);
 }
 
 // The rows of a container as texts joined by '|', in list order.
@@ -157,12 +158,17 @@ TEST(HtmlExport, TextsAreEscapedOrQuotedSoThatEveryColumnStaysInPlace) {
                                                "Caf\xE9;x",
                                   "</TABLE>plain<BR>", "</HTML>"}));
     EXPECT_EQ(Export<TQRCSVExportFilter>({Page}),
-              (std::vector<std::string>{"If d < Date And x > 0 Then;\"A&B \"\"q\"\"\";\"Caf\xE9;x\"", "plain",
-                                        "</CSV>"}));
+              (std::vector<std::string>{"If d < Date And x > 0 Then;\"A&B \"\"q\"\"\";\"Caf\xC3\xA9;x\"",
+                                        "plain", "</CSV>"}));
     // Bytes that Windows-1252 leaves undefined stay readable under the declared encoding.
     EXPECT_EQ(HtmlEscape("a\x81\x8D\x8F\x90\x9D\x80z"), "a&#129;&#141;&#143;&#144;&#157;\x80z");
     EXPECT_EQ(CsvField("two\r\nlines"), "\"two\r\nlines\"");
     EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");
+    // Spreadsheets split at commas and tabs too; control bytes become U+FFFD, as in HTML.
+    EXPECT_EQ(CsvField("Format(d, x)"), "\"Format(d, x)\"");
+    EXPECT_EQ(CsvField("a\tb"), "\"a\tb\"");
+    EXPECT_EQ(CsvField(std::string("\0\x1B[2J\x7F\x80", 7)),
+              "\xEF\xBF\xBD\xEF\xBF\xBD[2J\xEF\xBF\xBD\xE2\x82\xAC");
 
     // Control characters that HTML forbids become U+FFFD; tab and the line ends stay. A CSV cell
     // that a spreadsheet would run as a formula starts with an apostrophe, inside its quotes.

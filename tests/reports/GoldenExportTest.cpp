@@ -30,7 +30,15 @@ std::unique_ptr<TQuorvex> TrickyDocument() {
     // leaves undefined.
     Module->AddHit(NewHit("ValidateCustomerInvoiceDueDateAgainstFiscalCalendar", "Now",
                           "sTag = \"\x81\x8D\x8F\x90\x9D\" & Now", 40, ctYes, ""));
-    Doc->AddProject(NewProject("Calendar.vbp", {Module}));
+    // Code that holds the separators a spreadsheet splits at, the euro sign, and control bytes
+    // that spreadsheets and terminals would take as commands or the end of the data.
+    auto* Text = NewModule("Ledger.bas", 0, 3, 60);
+    Text->AddHit(NewHit("Post", "Format", "s = Format(d, \"dd/mm/yy\")\t' \x80 due", 7, ctYes, "Display"));
+    Text->AddHit(NewHit("Post", "Now", std::string("t = \"\x00\x01\x07\x1B[2J\" & Now", 19), 9, ctNo, ""));
+    // Enough rows that the totals come on a last page of their own.
+    for (int I = 0; I < 11; ++I)
+        Text->AddHit(NewHit("Fill", "Date", "d = Date", 20 + I, ctMayBe, "Assignment"));
+    Doc->AddProject(NewProject("Calendar.vbp", {Module, Text}));
     auto* MDB = new TMDBInfo;
     MDB->Name = "Caf\xE9.mdb";
     auto* Table = new TMDBTableInfo;
@@ -109,34 +117,51 @@ TEST_F(GoldenExportTest, HtmlShowsTheExactTextsToARealParser) {
     xmlFreeDoc(Doc);
 
     EXPECT_TRUE(QString::fromUtf8(Text).trimmed().startsWith(QStringLiteral("Smith & Sons; audit")));
-    // The parser read the whole file: the last texts of the page are there.
-    EXPECT_NE(Text.find("Page 1"), std::string::npos);
-    // Every row of the table has the heading row's cells; the routine's column is split for
-    // the code line below the routine name.
+    // The parser read the whole file: the last texts of the last page are there.
+    EXPECT_NE(Text.find("Page 2"), std::string::npos);
+    // Every row of the tables has the heading row's cells, the last page's totals too; the
+    // routine's column is split for the rating before the routine name and the code line below
+    // it.
     ASSERT_FALSE(Rows.empty());
-    EXPECT_EQ(Rows[0], (std::vector<std::string>{"Project File", "Module", "Routine Name", "", "Variable",
+    EXPECT_EQ(Rows[0], (std::vector<std::string>{"Project File", "Module", "Routine Name", "", "", "Variable",
                                                  "Line No", "Error Type"}));
     for (const auto& Row : Rows)
         EXPECT_EQ(Row.size(), Rows[0].size()) << Row[0];
-    EXPECT_TRUE(HasRow(Rows, {"Calendar.vbp", "frmMain.frm", "Form_Load", "If d < Date And x > 0 Then",
+    EXPECT_TRUE(HasRow(Rows, {"Calendar.vbp", "frmMain.frm", "No", "Form_Load", "If d < Date And x > 0 Then",
                               "Date", "14", "Branching"}));
-    EXPECT_TRUE(HasRow(Rows, {"Calendar.vbp", "frmMain.frm", "Print_Click", "s = Format(d, \"dd;mm;yy\")",
-                              "Format", "31", "Computation"}));
+    EXPECT_TRUE(HasRow(Rows, {"Calendar.vbp", "frmMain.frm", "Maybe", "Print_Click",
+                              "s = Format(d, \"dd;mm;yy\")", "Format", "31", "Computation"}));
     // The undefined bytes come back as the code points they stand for; no error type, an empty cell.
+    EXPECT_TRUE(HasRow(Rows, {"Calendar.vbp", "frmMain.frm", "Yes",
+                              "ValidateCustomerInvoiceDueDateAgainstFiscalCalendar",
+                              "sTag = \"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\" & Now", "Now", "40", ""}));
+    // Control bytes as the replacement character.
     EXPECT_TRUE(
-        HasRow(Rows, {"Calendar.vbp", "frmMain.frm", "ValidateCustomerInvoiceDueDateAgainstFiscalCalendar",
-                      "sTag = \"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D\" & Now", "Now", "40", ""}));
+        HasRow(Rows, {"Calendar.vbp", "Ledger.bas", "No", "Post",
+                      "t = \"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD[2J\" & Now", "Now", "9", ""}));
     // The declared code page makes the Windows-1252 byte an é.
-    EXPECT_TRUE(HasRow(Rows, {"Caf\xC3\xA9.mdb", "Orders & Items", "Orders - Ship;Date", "Short Date",
-                              "ShipDate", "2", "Computation"}));
-    EXPECT_TRUE(HasRow(Rows, {"Total Hits:", "4", "", "", "", "", ""}));
+    EXPECT_TRUE(HasRow(Rows, {"Caf\xC3\xA9.mdb", "Orders & Items", "Maybe", "Orders - Ship;Date",
+                              "Short Date", "ShipDate", "2", "Computation"}));
+    EXPECT_TRUE(HasRow(Rows, {"Total Hits:", "17", "", "", "", "", "", ""}));
+    EXPECT_TRUE(HasRow(Rows, {"Total Modules:", "3", "No", "Compliant Status", "", "", "", ""}));
 }
 
+// The CSV file is read back by a spreadsheet's rules in check_csv.py; the plain text is UTF-8
+// with the ratings in words and no control byte but tab.
 TEST_F(GoldenExportTest, CsvAndPlainTextMatchTheirGoldenFiles) {
-    const std::string Csv = ExportAndCompare<TQRCSVExportFilter>(QStringLiteral("hits.csv"));
-    EXPECT_NE(Csv.find("Calendar.vbp;frmMain.frm;Print_Click;\"s = Format(d, \"\"dd;mm;yy\"\")\";Format"),
-              std::string::npos);
-    EXPECT_NE(Csv.find("Caf\xE9.mdb;Orders & Items;\"Orders - Ship;Date\";Short Date;ShipDate;2;Computation"),
-              std::string::npos);
-    ExportAndCompare<TQRAsciiExportFilter>(QStringLiteral("hits.txt"));
+    ExportAndCompare<TQRCSVExportFilter>(QStringLiteral("hits.csv"));
+    const std::string Text = ExportAndCompare<TQRAsciiExportFilter>(QStringLiteral("hits.txt"));
+    EXPECT_TRUE(QString::fromUtf8(Text).toUtf8().toStdString() == Text) << "not UTF-8";
+    EXPECT_NE(Text.find("Caf\xC3\xA9.mdb"), std::string::npos);
+    EXPECT_NE(Text.find("\t' \xE2\x82\xAC due"), std::string::npos);
+    EXPECT_NE(Text.find("t = \"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD[2J\""), std::string::npos);
+    EXPECT_EQ(std::count_if(Text.begin(), Text.end(), IsExportControl), 0);
+    // The ratings stand in words on the lines of what they rate.
+    auto LineWith = [&](const std::string& Part) {
+        const std::size_t At = Text.find(Part);
+        const std::size_t Start = Text.rfind('\n', At) + 1;
+        return At == std::string::npos ? std::string() : Text.substr(Start, Text.find('\r', At) - Start);
+    };
+    EXPECT_NE(LineWith("s = Format(d, \"dd;mm;yy\")").find(" Maybe "), std::string::npos);
+    EXPECT_NE(LineWith("Compliant Status").find(" No "), std::string::npos);
 }

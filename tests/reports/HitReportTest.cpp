@@ -72,6 +72,7 @@ protected:
         } else {
             TQRCSVExportFilter Filter(Name.toStdString());
             Report.ExportWithFilter(Filter);
+            return Lines(AfterBom(ReadAll(Name)));
         }
         return Lines(ReadAll(Name));
     }
@@ -129,11 +130,11 @@ protected:
 
 TEST_F(HitReportTest, AnEmptyDocumentPrintsItsHeadersAndASummaryOfNothing) {
     EXPECT_TRUE(Walk().empty());
-    EXPECT_EQ(ExportLines(),
-              (std::vector<std::string>{
-                  "Audit", "Project File;Module;Routine Name;Variable;Line No;Error Type",
-                  "Total Hits:;0;;;;", "Total Modules:;0;Compliant Status;;;", "Total Lines of Code:;0;;;;",
-                  ";;;Quorvex for VB - Year 2000 hit report;;Page 1", "</CSV>"}));
+    EXPECT_EQ(ExportLines(), (std::vector<std::string>{
+                                 "Audit", "Project File;Module;Routine Name;;Variable;Line No;Error Type",
+                                 "Total Hits:;0;;;;;", "Total Modules:;0;Yes;Compliant Status;;;",
+                                 "Total Lines of Code:;0;;;;;",
+                                 ";;;;Quorvex for VB - Year 2000 hit report;;Page 1", "</CSV>"}));
     EXPECT_EQ(ImageIndex(Report.imgCompliant->Picture), 12 + ctYes);
 }
 
@@ -166,11 +167,12 @@ TEST_F(HitReportTest, RowsFollowTheDocumentAndSkipWhatHasNoHits) {
                 return L;
         return std::string("<none>");
     };
-    // The summary continues the table of hits: every row has its seven cells.
-    EXPECT_EQ(Line("Total Hits:"), "Total Hits:;8;;;;;");
-    EXPECT_EQ(Line("Total Modules:"), "Total Modules:;10;Compliant Status;;;;");
+    // The summary continues the table of hits: every row has its eight cells, the document's
+    // rating in words beside its caption.
+    EXPECT_EQ(Line("Total Hits:"), "Total Hits:;8;;;;;;");
+    EXPECT_EQ(Line("Total Modules:"), "Total Modules:;10;No;Compliant Status;;;;");
     EXPECT_EQ(Line("Total Lines of Code:"),
-              "Total Lines of Code:;" + std::to_string(Document->TotalLinesOfCode()) + ";;;;;");
+              "Total Lines of Code:;" + std::to_string(Document->TotalLinesOfCode()) + ";;;;;;");
     EXPECT_EQ(ImageIndex(Report.imgCompliant->Picture), 12 + ctNo);
 }
 
@@ -196,12 +198,12 @@ TEST_F(HitReportTest, EveryHitIsOneLineOfTheExportOnEveryPage) {
         if (L.rfind("Big.vbp;", 0) != 0)
             continue;
         ++Rows;
-        // Project, module, routine, line, variable, line number, error type.
-        EXPECT_EQ(std::count(L.begin(), L.end(), ';'), 6) << L;
+        // Project, module, rating, routine, line, variable, line number, error type.
+        EXPECT_EQ(std::count(L.begin(), L.end(), ';'), 7) << L;
     }
     EXPECT_EQ(Rows, 150);
-    EXPECT_EQ(Csv[1], "Project File;Module;Routine Name;;Variable;Line No;Error Type");
-    EXPECT_EQ(Csv[2], "Big.vbp;mod0.bas;Sub1;mod0.bas.1;v1;1;Computation");
+    EXPECT_EQ(Csv[1], "Project File;Module;Routine Name;;;Variable;Line No;Error Type");
+    EXPECT_EQ(Csv[2], "Big.vbp;mod0.bas;No;Sub1;mod0.bas.1;v1;1;Computation");
 
     int TableRows = 0;
     for (const std::string& L : ExportLines(true))

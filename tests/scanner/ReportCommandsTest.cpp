@@ -123,14 +123,23 @@ TEST_F(ReportCommandsTest, ExportWritesTheChosenFormatAndAddsItsExtensionToABare
                            QStringLiteral("CSV Comma Seperated File (*.CSV)")}));
     const std::string Html = ReadFile(Path(QStringLiteral("report.HTM")));
     EXPECT_EQ(Html.rfind("<html>\r\n", 0), 0u);
-    EXPECT_NE(Html.find("<TR><TD>Calendar.vbp<TD>frmMain.frm<TD>Form_Load<TD>x = DateAdd(Now)<TD>DateAdd"),
-              std::string::npos);
+    // The hit's rating in words in its cell.
+    EXPECT_NE(
+        Html.find("<TR><TD>Calendar.vbp<TD>frmMain.frm<TD>No<TD>Form_Load<TD>x = DateAdd(Now)<TD>DateAdd"),
+        std::string::npos);
 
     Export(Path(QStringLiteral("report")), etText);
     EXPECT_NE(ReadFile(Path(QStringLiteral("report.TXT"))).find("Audit"), std::string::npos);
 
+    // UTF-8 with the byte-order mark that tells spreadsheets so.
     Export(Path(QStringLiteral("report")), etCSV);
-    EXPECT_EQ(ReadFile(Path(QStringLiteral("report.CSV"))).rfind("Audit\r\nProject File;Module;", 0), 0u);
+    const std::string Csv = ReadFile(Path(QStringLiteral("report.CSV")));
+    EXPECT_EQ(Csv.rfind("\xEF\xBB\xBF"
+                        "Audit\r\nProject File;Module;",
+                        0),
+              0u);
+    EXPECT_NE(Csv.find("\r\nCalendar.vbp;frmMain.frm;No;Form_Load;x = DateAdd(Now);DateAdd;"),
+              std::string::npos);
 
     // The file that the added extension names is replaced only when the user says so.
     QString Question;
@@ -212,7 +221,11 @@ TEST_F(ReportCommandsTest, AnExportOntoWhatIsNoFileIsRefusedNamingWhatItIs) {
     ASSERT_TRUE(QFile::link(QStringLiteral("real.CSV"), Path(QStringLiteral("link.CSV"))));
     ExportOver(Path(QStringLiteral("link.CSV")), etCSV, false);
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("link.CSV"))).isSymLink());
-    EXPECT_EQ(ReadFile(Path(QStringLiteral("real.CSV"))).rfind("Audit\r\nProject File;", 0), 0u);
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("real.CSV")))
+                  .rfind("\xEF\xBB\xBF"
+                         "Audit\r\nProject File;",
+                         0),
+              0u);
     // Nothing was left beside: the folder, the nodes, their links, and the linked file.
     EXPECT_EQ(QDir(Dir.path())
                   .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -148,6 +149,19 @@ private:
     __user_cap_data_struct mSaved[2]{};
     bool mChanged = false;
 };
+
+// Ends a program block run by steps that has not reached its end in time: the watch stops and
+// every window closes.
+bool TimedOut(const QElapsedTimer& Clock, QTimer& Watch, int Step) {
+    if (Clock.elapsed() <= 20000)
+        return false;
+    ADD_FAILURE() << "the program did not end at step " << Step;
+    Watch.stop();
+    for (QWidget* W : QApplication::topLevelWidgets())
+        W->close();
+    QApplication::exit(1);
+    return true;
+}
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -270,14 +284,8 @@ TEST_F(StartupTest, ClosingTheMainWindowEndsTheProgramWithAReportPreviewOpen) {
     int Step = 0;
     bool PreviewShown = false;
     QObject::connect(&Watch, &QTimer::timeout, [&] {
-        if (Clock.elapsed() > 20000) {
-            ADD_FAILURE() << "the program did not end at step " << Step;
-            Watch.stop();
-            for (QWidget* W : QApplication::topLevelWidgets())
-                W->close();
-            QApplication::exit(1);
+        if (TimedOut(Clock, Watch, Step))
             return;
-        }
         if (Step == 0 && frmMain != nullptr && frmMain->isVisible() &&
             QApplication::activeModalWidget() == nullptr) {
             Step = 1;
@@ -299,6 +307,68 @@ TEST_F(StartupTest, ClosingTheMainWindowEndsTheProgramWithAReportPreviewOpen) {
     for (QWidget* W : QApplication::topLevelWidgets())
         EXPECT_FALSE(W->isVisible()) << W->metaObject()->className();
     EXPECT_NE(ReadFile(Dir.filePath(QStringLiteral("KeyWords.TXT"))).find("Fiscal\r\n"), std::string::npos);
+}
+
+// Under a limit on the size of the files the process writes (ulimit -f), a save that grows past
+// it fails with its reason in an error box and the program goes on, the changes kept and the old
+// file whole. Were the program to leave SIGXFSZ as it is, the signal would end this process.
+TEST_F(StartupTest, ASavePastTheFileSizeLimitFailsWithItsReasonAndTheProgramGoesOn) {
+    const std::string Audit = Sample(QStringLiteral("audit.qxs"));
+    const std::string Before = ReadFile(FromFileName(Audit));
+    rlimit Old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &Old), 0);
+    QElapsedTimer Clock;
+    Clock.start();
+    QTimer Watch;
+    Watch.setInterval(5);
+    int Step = 0;
+    QString Error;
+    bool ModifiedAfter = false;
+    QObject::connect(&Watch, &QTimer::timeout, [&] {
+        if (TimedOut(Clock, Watch, Step)) {
+            ::setrlimit(RLIMIT_FSIZE, &Old);
+            return;
+        }
+        if (Step == 0 && frmMain != nullptr && frmMain->isVisible() &&
+            QApplication::activeModalWidget() == nullptr) {
+            Step = 1;
+            // Some 250 KB of hits.
+            auto* Module = new TModuleInfo;
+            Module->Name = "Ledger.bas";
+            for (int I = 0; I < 1000; ++I) {
+                auto* Hit = new THitInfo;
+                Hit->Line = std::string(250, 'x');
+                Module->AddHit(Hit);
+            }
+            Document->GetProject(0)->AddModule(Module);
+            Modified = true;
+            const rlimit Limit{64 * 1024, Old.rlim_max};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &Limit), 0);
+            QTimer::singleShot(0, frmMain, [] { Named<QAction>(*frmMain, "mnuFileSave")->trigger(); });
+        } else if (auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                   Step == 1 && Box != nullptr && Box->isVisible()) {
+            Step = 2;
+            Error = Box->text();
+            Box->button(QMessageBox::Ok)->click();
+        } else if (Step == 2 && QApplication::activeModalWidget() == nullptr) {
+            Step = 3;
+            ::setrlimit(RLIMIT_FSIZE, &Old);
+            ModifiedAfter = Modified;
+            Modified = false;
+            frmMain->close();
+        }
+    });
+    Watch.start();
+    EXPECT_EQ(RunQuorvexVB(Program, {FromFileName(Audit)}), 0);
+    ::setrlimit(RLIMIT_FSIZE, &Old);
+    EXPECT_EQ(Error, QStringLiteral("Cannot write file ") + FromFileName(Audit) +
+                         QStringLiteral(" (File too large)"));
+    EXPECT_TRUE(ModifiedAfter);
+    EXPECT_EQ(ReadFile(FromFileName(Audit)), Before);
+    EXPECT_FALSE(QDir(Dir.path())
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .join(u' ')
+                     .contains(u'.' + QStringLiteral("audit.qxs.")));
 }
 
 // A document and a word list that are named pipes or folders are refused, each with one box that

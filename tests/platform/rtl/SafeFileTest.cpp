@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <grp.h>
 #include <iostream>
 #include <iterator>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -240,6 +242,75 @@ TEST_F(SafeFileTest, ASaveKilledHalfWayLeavesTheOldFileAndNothingElse) {
     EXPECT_TRUE(WIFSIGNALED(Status) && WTERMSIG(Status) == SIGKILL);
     EXPECT_EQ(ReadAll(File), "old");
     EXPECT_EQ(Entries(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// What a save killed half-way leaves where the file system has no unnamed files: the old file and
+// a hidden ".<name>.XXXXXX" beside it. The next save of that file removes such files, and only
+// those: not another file's, nor names of another pattern, nor links, folders or other users'
+// files, nor the temporary file of a save still running (which holds it locked).
+TEST_F(SafeFileTest, TheNextSaveRemovesOnlyWhatKilledSavesOfThatFileLeft) {
+    const std::string File = (Dir / "doc.qxs").string();
+    SaveFileSafely(File, [](TStream& S) { S.WriteBuffer("old", 3); });
+    auto Plant = [&](const std::string& Name) {
+        std::ofstream(Dir / Name) << std::string(4096, 'x');
+        return Dir / Name;
+    };
+    Plant(".doc.qxs.AbC123");
+    Plant(".doc.qxs.zz9ZZ0");
+    const std::vector<std::string> Kept = {".doc.qxs.AbC12",    ".doc.qxs.AbC1234", ".doc.qxs.AbC-23",
+                                           ".other.qxs.AbC123", "doc.qxs.AbC123",   ".doc.qxs.Live12"};
+    for (const std::string& Name : Kept)
+        Plant(Name);
+    fs::create_symlink(Dir / "doc.qxs.AbC123", Dir / ".doc.qxs.Link12");
+    fs::create_directory(Dir / ".doc.qxs.Dir123");
+    const bool Root = ::geteuid() == 0;
+    if (Root) {
+        ASSERT_EQ(::chown(Plant(".doc.qxs.Their1").c_str(), 65534, 65534), 0);
+    }
+    // A save in progress elsewhere: its temporary file is locked.
+    const int Live = ::open((Dir / ".doc.qxs.Live12").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(Live, LOCK_EX), 0);
+
+    SaveFileSafely(File, [](TStream& S) { S.WriteBuffer("new", 3); });
+    ::close(Live);
+    EXPECT_EQ(ReadAll(File), "new");
+    std::vector<std::string> Left;
+    for (const auto& Entry : fs::directory_iterator(Dir))
+        Left.push_back(Entry.path().filename().string());
+    std::sort(Left.begin(), Left.end());
+    std::vector<std::string> Expected = Kept;
+    Expected.insert(Expected.end(), {"doc.qxs", ".doc.qxs.Link12", ".doc.qxs.Dir123"});
+    if (Root)
+        Expected.push_back(".doc.qxs.Their1");
+    std::sort(Expected.begin(), Expected.end());
+    EXPECT_EQ(Left, Expected);
+}
+
+// The new file keeps the old one's mode, and a file whose mode lets no one write it is not
+// replaced, also by root, whom the kernel would let write it.
+TEST_F(SafeFileTest, TheModeIsKeptAndAFileNoOneMayWriteStays) {
+    const std::string File = (Dir / "doc.qxs").string();
+    SaveFileSafely(File, [](TStream& S) { S.WriteBuffer("old", 3); });
+    ASSERT_EQ(::chmod(File.c_str(), 0640), 0);
+    SaveFileSafely(File, [](TStream& S) { S.WriteBuffer("new", 3); });
+    struct stat St {};
+    ASSERT_EQ(::stat(File.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, 0640u);
+
+    ASSERT_EQ(::chmod(File.c_str(), 0444), 0);
+    try {
+        SaveFileSafely(File, [](TStream& S) { S.WriteBuffer("newer", 5); });
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const EFCreateError& E) {
+        EXPECT_EQ(E.Message(), "Cannot create file " + File + " (" + std::strerror(EACCES) + ")");
+    }
+    EXPECT_EQ(ReadAll(File), "new");
+    ASSERT_EQ(::stat(File.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, 0444u);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/ui/Registry.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/NamedPipe.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +108,69 @@ TEST(RegistryTest, TheSettingsFileKeepsItsOwner) {
     }
     EXPECT_EQ(Owner(), "65534:65534");
     EXPECT_EQ(TRegIniFile("Software/Test/Owner").ReadString("S", "V", ""), "at the end");
+}
+
+// Writing the settings says what went wrong only when something did, and why: a line of the file
+// that cannot be read costs that line, and the rest is written back; a read-only file stays as it
+// was, mode and all, and the message gives the system's reason, also for root; a full disk too.
+TEST(RegistryTest, WritingTheSettingsReportsOnlyRealFailuresWithTheirReason) {
+    const QString File = TRegIniFile::SettingsFileName();
+    const std::string Name = File.toStdString();
+    QFile::remove(File);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(File).path()));
+    auto Write = [&](const QByteArray& Bytes) {
+        QFile F(File);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        F.write(Bytes);
+    };
+    auto Mode = [&] {
+        struct stat St {};
+        EXPECT_EQ(::stat(Name.c_str(), &St), 0);
+        return St.st_mode & 07777;
+    };
+    auto Failure = [](TRegIniFile& Reg) {
+        try {
+            Reg.UpdateFile();
+        } catch (const Exception& E) {
+            return E.Message();
+        }
+        return std::string();
+    };
+    Write("[Software]\nTest\\Kept\\A=first\na line without an equals sign\nTest\\Kept\\B=second\n");
+    ASSERT_EQ(::chmod(Name.c_str(), 0600), 0);
+    {
+        TRegIniFile Reg("Software/Test/Kept");
+        Reg.WriteString("", "C", "third");
+        EXPECT_EQ(Failure(Reg), "");
+    }
+    QSettings Raw(File, QSettings::IniFormat);
+    EXPECT_EQ(Raw.value(QStringLiteral("Software/Test/Kept/A")).toString(), QStringLiteral("first"));
+    EXPECT_EQ(Raw.value(QStringLiteral("Software/Test/Kept/B")).toString(), QStringLiteral("second"));
+    EXPECT_EQ(Raw.value(QStringLiteral("Software/Test/Kept/C")).toString(), QStringLiteral("third"));
+    EXPECT_EQ(Mode(), 0600u);
+
+    ASSERT_EQ(::chmod(Name.c_str(), 0444), 0);
+    QFile Before(File);
+    ASSERT_TRUE(Before.open(QIODevice::ReadOnly));
+    const QByteArray Kept = Before.readAll();
+    {
+        TRegIniFile Reg("Software/Test/Kept");
+        Reg.WriteString("", "D", "fourth");
+        EXPECT_EQ(Failure(Reg), "Cannot create file " + Name + " (" + std::strerror(EACCES) + ")");
+    }
+    QFile After(File);
+    ASSERT_TRUE(After.open(QIODevice::ReadOnly));
+    EXPECT_EQ(After.readAll(), Kept);
+    EXPECT_EQ(Mode(), 0444u);
+    ASSERT_EQ(::chmod(Name.c_str(), 0644), 0);
+
+    testsupport::TFullDiskFolder Full(testsupport::TFullDisk::Tmpfs, QFileInfo(File).path().toStdString(),
+                                      4096);
+    if (!Full.Ready())
+        GTEST_SKIP() << Full.Problem();
+    TRegIniFile Reg("Software/Test/Full");
+    Reg.WriteString("", "Big", std::string(64 * 1024, 'x'));
+    EXPECT_EQ(Failure(Reg), "Cannot write file " + Name + " (" + std::strerror(ENOSPC) + ")");
 }
 
 } // namespace
