@@ -19,7 +19,9 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 std::unique_ptr<TProjectInfo> ScanProject;
 std::unique_ptr<TMDBInfo> ScanMDB;
@@ -594,7 +596,14 @@ void TfrmScanWizard::LoadProjectFile() {
     // A module listed twice is scanned once: twice, its hits and lines would count double.
     std::set<std::string> Listed;
     for (const std::string& Line : Lines) {
-        std::string S = UpperCase(Line);
+        // A project file is text: a line holding a control character other than a tab is binary
+        // data, whose ".BAS" or ".OCX" bytes name no module. NUL and end-of-file (Ctrl+Z) bytes
+        // that pad the file's end are no part of its last line.
+        const std::string_view Text(Line.data(), Line.find_last_not_of(std::string_view("\0\x1A", 2)) + 1);
+        if (std::any_of(Text.begin(), Text.end(),
+                        [](char C) { return static_cast<unsigned char>(C) < 0x20 && C != '\t'; }))
+            continue;
+        std::string S = UpperCase(std::string(Text));
         if (Contains(S, ".FRM") || Contains(S, ".BAS") || Contains(S, ".CTL") || Contains(S, ".CLS")) {
             CutProjectFileValue(S);
             if (Listed.insert(S).second)

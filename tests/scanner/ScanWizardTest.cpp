@@ -1059,6 +1059,36 @@ TEST_F(ScanWizardTest, AFileThatCannotBeReadDisablesNextSoNothingReplacesTheProj
     EXPECT_EQ(HitCount(*Document->GetProject(0)), 5);
 }
 
+// A binary file picked as a project file (here a real Access add-in, whose extension the wizard
+// does not read as a database) holds ".BAS" and ".CLS" among its bytes: it lists no modules and
+// is refused by name, not scanned as dozens of modules named in binary. End-of-file and NUL
+// bytes that pad a text project file's end cost none of its modules.
+TEST_F(ScanWizardTest, ABinaryFilePickedAsAProjectFileListsNoModules) {
+    const QString AddIn = Dir.filePath(QStringLiteral("ACLibImportWizard.accda"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORVEX_TEST_DATA "/activex/ACLibImportWizard.accda"), AddIn));
+    const QString Padded = SampleProject();
+    WriteFile(Padded, ReadFile(Padded) + "Module=Extra; Extra.bas\x1A" + std::string(512, '\0'));
+    QString Refused;
+    std::vector<std::string> Listed;
+    testsupport::AnswerNextModal([&](QWidget*) {
+        TfrmScanWizard& W = *frmScanWizard;
+        testsupport::AnswerNextMessageBox(QMessageBox::Ok, &Refused);
+        Pick(AddIn);
+        EXPECT_FALSE(Named<QPushButton>(W, "btnNext")->isEnabled());
+        EXPECT_EQ(Named<QListWidget>(W, "lstFiles")->count(), 0);
+        Pick(Padded);
+        Listed = TfrmScanWizard::Entries(Named<QListWidget>(W, "lstFiles"));
+        Named<QPushButton>(W, "btnCancel")->click();
+    });
+    Main().sbScanClick();
+    EXPECT_TRUE(testsupport::AllAnswered());
+    EXPECT_EQ(Refused, QStringLiteral("'") + AddIn +
+                           QStringLiteral("' lists no modules (no form, module, class or user control file): "
+                                          "there is nothing in it to scan."));
+    EXPECT_EQ(Listed, (std::vector<std::string>{"CLSITEM.CLS", "EXTRA.BAS", "FRMMAIN.FRM", "MODDATES.BAS"}));
+    EXPECT_EQ(Document->ProjectCount(), 0);
+}
+
 namespace {
 
 class ScanWindowsTest : public ScanWizardTest {
