@@ -71,9 +71,9 @@ void Reader::Run(SnapshotWriter& W) {
                     }
     for (CatalogObject& O : Objects)
         if (O.Type == kQueryObject && O.Damage.Empty() && !Defined.contains(O.Id))
-            O.Damage.Damage = Queries == Tables.end()
-                                  ? "its catalogue lists queries, but no table MSysQueries"
-                                  : "MSysQueries holds no row of it";
+            O.Damage = Cause::Damaged(Queries == Tables.end()
+                                          ? "its catalogue lists queries, but no table MSysQueries"
+                                          : "MSysQueries holds no row of it");
     for (const CatalogObject& O : Objects)
         W.Object(O);
     for (const TableRows& T : Tables)
