@@ -136,7 +136,7 @@ std::string FileSource::ProblemWith(const std::string& Name, int Kind) const {
     const std::vector<FileProblem>& Problems = mData->Project.Problems;
     for (const FileProblem& P : Problems)
         if (P.Subject == Subject && SameText(P.Name, Name))
-            return P.Reason.empty() ? P.Sentence() : P.Reason;
+            return P.Why.Empty() ? P.Sentence() : P.Why.Words();
     for (const FileProblem& P : Problems) {
         const bool One =
             !P.Name.empty() && (P.Subject == FileProblem::Form || P.Subject == FileProblem::Report ||

@@ -250,9 +250,9 @@ const QueryDefList& Database::QueryDefs() const {
 }
 
 std::string Database::Unreadable(const char* Kind, const CatalogObject& O) const {
-    return O.Damage.empty()
+    return O.Damage.Empty()
                ? std::string()
-               : Format("The %s '%s' of '%s' cannot be read: %s.", Kind, O.Name, mFileName, O.Damage);
+               : Format("The %s '%s' of '%s' cannot be read: %s.", Kind, O.Name, mFileName, O.Damage.Words());
 }
 
 std::shared_ptr<TableDef> Database::MakeTableDef(const CatalogObject& O) const {
@@ -332,9 +332,9 @@ std::shared_ptr<QueryDef> Database::MakeQueryDef(const CatalogObject& O) const {
     // A query over a table whose definition cannot be read cannot be read whole either.
     std::string Damage = Unreadable("query", O);
     auto Damaged = [&](const CatalogObject* T) {
-        if (T && !T->HasDefinition && !T->Damage.empty() && Damage.empty())
+        if (T && !T->HasDefinition && !T->Damage.Empty() && Damage.empty())
             Damage = Format("The query '%s' of '%s' cannot be read: its table '%s' cannot be read (%s).",
-                            O.Name, mFileName, T->Name, T->Damage);
+                            O.Name, mFileName, T->Name, T->Damage.Words());
         return T;
     };
     auto SourceColumn = [this, &Damaged](const std::string& Table,

@@ -285,7 +285,7 @@ std::shared_ptr<Recordset> Database::OpenRecordset(const std::string& SQL, int /
     // A table of the catalogue that the file holds damaged, by name.
     auto Damaged = [this](const std::string& Name) -> const CatalogObject* {
         for (const CatalogObject* T : mTables)
-            if (SameText(T->Name, Name) && !T->Damage.empty())
+            if (SameText(T->Name, Name) && !T->Damage.Empty())
                 return T;
         return nullptr;
     };

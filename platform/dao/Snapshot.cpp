@@ -41,18 +41,21 @@ std::string FileProblem::Sentence() const {
         break;
     }
     Text += (Text.empty() || State.empty() ? "" : " ") + State;
-    if (!Reason.empty())
-        Text += (Text.empty() ? "" : " ") + ("(" + Reason + ")");
+    // Without a subject or state the reason is the whole statement.
+    if (!Why.Empty())
+        Text += Text.empty() ? Why.Words() : " (" + Why.Words() + ")";
     return Text;
 }
 
-void FileProject::Note(FileProblem::Subjects Subject, std::string Name, std::string Reason,
-                       std::string State) {
-    FileProblem P{Subject, std::move(Name), std::move(State), std::move(Reason), false};
-    // Damage found in the file says so in its reason, as the reader words it.
-    P.FileDamaged = P.Reason.find("the file is damaged") != std::string::npos ||
-                    P.State.find("the file is damaged") != std::string::npos;
-    Problems.push_back(std::move(P));
+std::string Cause::Words() const {
+    if (Damage.empty())
+        return Reason;
+    return Reason + (Reason.empty() ? "" : "; ") + "the file is damaged: " + Damage;
+}
+
+void FileProject::Note(FileProblem::Subjects Subject, std::string Name, Cause Why, std::string State) {
+    const bool Damaged = Why.FileDamaged();
+    Problems.push_back({Subject, std::move(Name), std::move(State), std::move(Why), Damaged});
 }
 
 std::string_view DesignOfModule(std::string_view Module, bool& Form) {
@@ -66,7 +69,7 @@ std::string_view DesignOfModule(std::string_view Module, bool& Form) {
 
 namespace {
 
-constexpr int kFormatVersion = 2;
+constexpr int kFormatVersion = 3;
 constexpr char kHex[] = "0123456789abcdef";
 
 std::string HexBits(double D) {
@@ -334,9 +337,10 @@ void SnapshotWriter::Object(const CatalogObject& O) {
         Field(IntToStr(O.RecordCount));
         EndLine();
     }
-    if (!O.Damage.empty()) {
+    if (!O.Damage.Empty()) {
         mOut += "E";
-        Field(O.Damage);
+        Field(O.Damage.Reason);
+        Field(O.Damage.Damage);
         EndLine();
     }
 }
@@ -385,7 +389,8 @@ void SnapshotWriter::Project(const FileProject& P) {
         Field(std::string(1, kSubjectLetters[Problem.Subject]));
         Field(Problem.Name);
         Field(Problem.State);
-        Field(Problem.Reason);
+        Field(Problem.Why.Reason);
+        Field(Problem.Why.Damage);
         Field(Problem.FileDamaged ? "1" : "0");
         EndLine();
     }
@@ -491,9 +496,9 @@ ParsedSnapshot ParseSnapshot(std::string_view Text) {
             break;
         }
         case 'E':
-            if (S.Objects.empty() || F.size() != 1)
+            if (S.Objects.empty() || F.size() != 2)
                 return Fail("the reader's output has a malformed damage note");
-            S.Objects.back().Damage = std::move(F[0]);
+            S.Objects.back().Damage = {std::move(F[0]), std::move(F[1])};
             break;
         case 'T':
             if (F.size() != 1)
@@ -538,11 +543,16 @@ ParsedSnapshot ParseSnapshot(std::string_view Text) {
         }
         case 'A': {
             const char* Subject =
-                F.size() == 5 && F[0].size() == 1 ? std::strchr(kSubjectLetters, F[0][0]) : nullptr;
-            if (!Subject || *Subject == '\0' || (F[4] != "0" && F[4] != "1"))
+                F.size() == 6 && F[0].size() == 1 ? std::strchr(kSubjectLetters, F[0][0]) : nullptr;
+            // Damage to the file is always said as such.
+            if (!Subject || *Subject == '\0' || (F[5] != "0" && F[5] != "1") ||
+                (!F[4].empty() && F[5] != "1"))
                 return Fail("the reader's output has a malformed note");
             S.Project.Problems.push_back({static_cast<FileProblem::Subjects>(Subject - kSubjectLetters),
-                                          std::move(F[1]), std::move(F[2]), std::move(F[3]), F[4] == "1"});
+                                          std::move(F[1]),
+                                          std::move(F[2]),
+                                          {std::move(F[3]), std::move(F[4])},
+                                          F[5] == "1"});
             break;
         }
         default:

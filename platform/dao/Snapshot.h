@@ -9,14 +9,15 @@
 //   P <block name> <property name> <value>     a stored property of the last object, in file order
 //   C <name> <type> <size> <flags>             a column of the last object's table definition
 //   R <record count>                           the last object has a table definition with that many rows
-//   E <damage>                                 what of the last object cannot be read, and why
+//   E <reason> <damage>                        why the last object cannot be read: what it
+//                                              depends on, and what of the file is damaged
 //   T <table>                                  rows of a system table follow
 //   K <column> <type>                          a column of the last table
 //   W <value>...                               one row of the last table
 //   M <name> <0 standard, 1 class> <code>     a module's source from the file
 //   G <F form or R report> <name>              a design from the file
 //   Q <name> <type code>                       a control of the last design
-//   A <subject> <name> <state> <reason> <0/1 the file is damaged>
+//   A <subject> <name> <state> <reason> <damage> <0/1 the file is damaged>
 //                                              something of the file's application objects unread;
 //                                              subject F form, R report, D forms and reports,
 //                                              M module, T table, Q query, S store table, O all
@@ -81,6 +82,23 @@ constexpr int kFormObject = -32768;
 constexpr int kReportObject = -32764;
 constexpr int kModuleObject = -32761;
 
+/// Why something cannot be read, kept as its parts until a person reads it: what it depends on
+/// that cannot be had (Reason), and what of the file itself is damaged (Damage), each bare.
+struct Cause {
+    std::string Reason;
+    std::string Damage;
+
+    /// A reason that is not damage to the file ("its design is missing").
+    static Cause Of(std::string Reason) { return {std::move(Reason), {}}; }
+    /// Damage to the file: What is said after "the file is damaged: ".
+    static Cause Damaged(std::string What) { return {{}, std::move(What)}; }
+
+    bool Empty() const { return Reason.empty() && Damage.empty(); }
+    bool FileDamaged() const { return !Damage.empty(); }
+    /// As a person reads it: "reason; the file is damaged: damage", either part alone as it is.
+    std::string Words() const;
+};
+
 /// One row of MSysObjects with what belongs to it.
 struct CatalogObject {
     std::int32_t Id = 0;
@@ -98,7 +116,7 @@ struct CatalogObject {
     std::int64_t RecordCount = 0;
     bool HasDefinition = false;
     /// Why the object's definition or stored properties cannot be read whole; empty when they can.
-    std::string Damage;
+    Cause Damage;
 
     /// The page of the table's definition: the low 24 bits of its Id (the high bits are flags).
     unsigned long DefinitionPage() const { return static_cast<unsigned long>(Id) & 0x00FFFFFF; }
@@ -156,9 +174,9 @@ struct FileProblem {
     /// What is wrong with it ("cannot be read", "is missing"); with Objects the whole statement.
     std::string State;
     /// Why, when known; said in brackets after the state.
-    std::string Reason;
+    Cause Why;
     /// Whether the reason is damage to the file itself, not only that something depends on a
-    /// part that is missing.
+    /// part that is missing (also when Why words another note that is).
     bool FileDamaged = false;
 
     /// The note as a person reads it: "the design of the form 'X' cannot be read (why)".
@@ -174,7 +192,7 @@ struct FileProject {
     std::vector<FileProblem> Problems;
 
     /// Records what could not be read: every note of the reader is made here.
-    void Note(FileProblem::Subjects Subject, std::string Name, std::string Reason,
+    void Note(FileProblem::Subjects Subject, std::string Name, Cause Why,
               std::string State = "cannot be read");
 };
 

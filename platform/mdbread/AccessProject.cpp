@@ -25,7 +25,7 @@ constexpr int kMaxDepth = 32;
 constexpr std::size_t kMaxNodes = 200000;
 
 [[noreturn]] void Fail(const std::string& Why) {
-    throw AccessFileError(Why);
+    throw AccessFileError(Cause::Of(Why));
 }
 
 std::uint32_t U32(std::string_view B, std::size_t At) {
@@ -85,7 +85,7 @@ void Walk(GsfInfile* In, StorageNode& Node, int Depth, TreeBudget& Budget) {
         Sub.Name = Name ? Utf8ToCp1252(Name) : std::string();
         if (!Child.P) {
             Sub.Stream = true;
-            Sub.Damage = "a part of its application objects cannot be opened";
+            Sub.Damage = Cause::Of("a part of its application objects cannot be opened");
         } else if (GSF_IS_INFILE(Child.P) && gsf_infile_num_children(GSF_INFILE(Child.P)) >= 0) {
             Budget.Take(0);
             Walk(GSF_INFILE(Child.P), Sub, Depth + 1, Budget);
@@ -93,7 +93,7 @@ void Walk(GsfInfile* In, StorageNode& Node, int Depth, TreeBudget& Budget) {
             Sub.Stream = true;
             const gsf_off_t Size = gsf_input_size(Child.P);
             if (Size < 0) {
-                Sub.Damage = "a stream of its application objects has an impossible size";
+                Sub.Damage = Cause::Of("a stream of its application objects has an impossible size");
             } else {
                 // The budget refuses a size past what a tree may hold before anything is allocated.
                 Budget.Take(static_cast<std::size_t>(std::min<std::uint64_t>(Size, kMaxTree + 1)));
@@ -101,7 +101,7 @@ void Walk(GsfInfile* In, StorageNode& Node, int Depth, TreeBudget& Budget) {
                 if (Size > 0 && !gsf_input_read(Child.P, static_cast<std::size_t>(Size),
                                                 reinterpret_cast<guint8*>(Sub.Data.data()))) {
                     Sub.Data.clear();
-                    Sub.Damage = "a stream of its application objects cannot be read";
+                    Sub.Damage = Cause::Of("a stream of its application objects cannot be read");
                 }
             }
         }
@@ -148,7 +148,7 @@ void ReadDesigns(const StorageNode& Root, const char* Folder, FileProblem::Subje
     try {
         Entries = ParseDirData(Dir->Bytes());
     } catch (const AccessFileError& E) {
-        P.Note(Kind, {}, E.what(), "is damaged");
+        P.Note(Kind, {}, E.Why(), "is damaged");
         return;
     }
     for (const auto& [Name, Number] : Entries) {
@@ -162,7 +162,7 @@ void ReadDesigns(const StorageNode& Root, const char* Folder, FileProblem::Subje
             D.Controls = ParseTypeInfo(Info->Bytes());
             Designs.push_back(std::move(D));
         } catch (const AccessFileError& E) {
-            P.Note(Kind, Name, E.what());
+            P.Note(Kind, Name, E.Why());
         }
     }
 }
@@ -170,8 +170,8 @@ void ReadDesigns(const StorageNode& Root, const char* Folder, FileProblem::Subje
 } // namespace
 
 const std::string& StorageNode::Bytes() const {
-    if (!Damage.empty())
-        Fail(Damage);
+    if (!Damage.Empty())
+        throw AccessFileError(Damage);
     return Data;
 }
 
@@ -198,7 +198,7 @@ const StorageNode* StorageNode::Find(std::string_view Path) const {
     return Node;
 }
 
-std::vector<StorageRow> StorageRows(const TableRows& T, const std::vector<std::string>& Damage) {
+std::vector<StorageRow> StorageRows(const TableRows& T, const std::vector<Cause>& Damage) {
     auto Column = [&T](const char* Name) {
         for (std::size_t I = 0; I < T.Columns.size(); ++I)
             if (SameText(T.Columns[I].first, Name))
@@ -276,9 +276,10 @@ std::string AssembleChunks(const std::vector<StorageRow>& Rows, std::size_t Chun
         if (R.Id <= 0 || static_cast<std::size_t>(R.Id) > Chunks)
             continue;
         const std::size_t N = static_cast<std::size_t>(R.Id) - 1, At = N * ChunkSize;
-        if (R.Data.size() > ChunkSize || !R.Damage.empty()) {
-            Damaged.emplace(N, R.Damage.empty() ? Format("chunk %d holds more than a chunk", R.Id)
-                                                : Format("chunk %d cannot be read: %s", R.Id, R.Damage));
+        if (R.Data.size() > ChunkSize || !R.Damage.Empty()) {
+            Damaged.emplace(N, R.Damage.Empty()
+                                   ? Format("chunk %d holds more than a chunk", R.Id)
+                                   : Format("chunk %d cannot be read: %s", R.Id, R.Damage.Words()));
             continue;
         }
         // The last chunk is stored at full size, with leftover bytes past the stated end.
@@ -301,13 +302,13 @@ std::string AssembleChunks(const std::vector<StorageRow>& Rows, std::size_t Chun
 
 namespace {
 
-std::string HoleReason(const std::vector<std::string>& Whys, std::size_t More) {
+Cause HoleReason(const std::vector<std::string>& Whys, std::size_t More) {
     std::string Why;
     for (const std::string& W : Whys)
         Why += (Why.empty() ? "" : ", ") + W;
     if (More > 0)
         Why += Format(" and %zu more", More);
-    return "the file is damaged: MSysAccessObjects lacks part of it (" + Why + ")";
+    return Cause::Damaged("MSysAccessObjects lacks part of it (" + Why + ")");
 }
 
 /// Which holes of a compound file each of its streams lies in, from the file's own tables: a
@@ -532,12 +533,12 @@ FileProject ReadChunkedProject(const std::vector<StorageRow>& Rows, std::size_t 
     try {
         Tree = ReadCompoundFile(Bytes);
     } catch (const AccessFileError&) {
-        Fail("its application objects cannot be read (" + Reason(~HoleMap::Holes{0}) + ")");
+        throw AccessFileError(Reason(~HoleMap::Holes{0}), "its application objects cannot be read");
     }
     HoleMap Map(Bytes, Holes);
     Map.Map();
     if (Map.Header)
-        Fail("its application objects cannot be read (" + Reason(Map.Header) + ")");
+        throw AccessFileError(Reason(Map.Header), "its application objects cannot be read");
     for (const auto& [Path, Set] : Map.Touched)
         if (StorageNode* Node = Set ? NodeAt(Tree, Path) : nullptr; Node && Node->Stream)
             Node->Damage = Reason(Set);
@@ -885,7 +886,7 @@ FileProject ReadAccessProject(const StorageNode& Root, const ListedObjects& List
                     }
                     Module.Code = CodePageToCp1252(DecompressVba(Stream->Data, M.TextOffset), Dir.CodePage);
                 } catch (const AccessFileError& E) {
-                    P.Note(FileProblem::Module, Module.Name, E.what());
+                    P.Note(FileProblem::Module, Module.Name, E.Why());
                     continue;
                 }
                 P.Modules.push_back(std::move(Module));
@@ -895,7 +896,7 @@ FileProject ReadAccessProject(const StorageNode& Root, const ListedObjects& List
                     FileProblem::Module, {}, {},
                     "holds no source code (a compiled-only MDE or ACCDE file): its modules cannot be read");
         } catch (const AccessFileError& E) {
-            P.Note(FileProblem::Module, {}, E.what());
+            P.Note(FileProblem::Module, {}, E.Why());
         }
     }
     ReadDesigns(Root, "Forms", FileProblem::Form, Listed.Forms, P.Forms, P);
@@ -903,11 +904,12 @@ FileProject ReadAccessProject(const StorageNode& Root, const ListedObjects& List
     return P;
 }
 
-void NoteCause(FileProject& P, const std::string& Cause) {
+void NoteCause(FileProject& P, const Cause& Why) {
     for (FileProblem& Problem : P.Problems)
         if (!Problem.FileDamaged) {
-            Problem.Reason += (Problem.Reason.empty() ? "" : "; ") + Cause;
-            Problem.FileDamaged = true;
+            Problem.Why.Reason += (Problem.Why.Reason.empty() || Why.Reason.empty() ? "" : "; ") + Why.Reason;
+            Problem.Why.Damage = Why.Damage;
+            Problem.FileDamaged = Why.FileDamaged();
         }
 }
 
@@ -932,7 +934,7 @@ void AddLegacyObjects(const std::vector<LegacyObject>& Objects, FileProject& P) 
                 P.Modules.push_back({ModuleName, Layout, LegacyModuleSource(O.Code)});
                 Found(FileProblem::Module, ModuleName);
             } catch (const AccessFileError& E) {
-                P.Note(FileProblem::Module, ModuleName, E.what());
+                P.Note(FileProblem::Module, ModuleName, E.Why());
             }
         }
         std::vector<FileDesign>& Designs = O.Kind == LegacyObject::Form ? P.Forms : P.Reports;
@@ -941,7 +943,7 @@ void AddLegacyObjects(const std::vector<LegacyObject>& Objects, FileProject& P) 
                 Designs.push_back({O.Name, ParseTypeInfo(O.TypeInfo)});
                 Found(Kind, O.Name);
             } catch (const AccessFileError& E) {
-                P.Note(Kind, O.Name, E.what());
+                P.Note(Kind, O.Name, E.Why());
             }
         }
     }

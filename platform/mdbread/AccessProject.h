@@ -32,9 +32,18 @@
 
 namespace dao {
 
+/// Why application objects cannot be read; with a statement, said as "statement (why)".
 class AccessFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit AccessFileError(Cause Why, std::string Statement = {})
+        : std::runtime_error(Statement.empty() ? Why.Words() : Statement + " (" + Why.Words() + ")"),
+          mWhy(std::move(Why)), mStatement(std::move(Statement)) {}
+    const Cause& Why() const { return mWhy; }
+    const std::string& Statement() const { return mStatement; }
+
+private:
+    Cause mWhy;
+    std::string mStatement;
 };
 
 /// A storage or a stream of the object tree.
@@ -43,7 +52,7 @@ struct StorageNode {
     bool Stream = false;
     std::string Data;
     /// Why the stream's data could not be read; empty when it was.
-    std::string Damage;
+    Cause Damage;
     std::vector<StorageNode> Children;
 
     /// The data of a stream, or AccessFileError with the reason it cannot be read.
@@ -67,12 +76,12 @@ struct StorageRow {
     int Type = 0;
     std::string Data;
     /// Why the row's data could not be read; empty when it was.
-    std::string Damage;
+    Cause Damage;
 };
 
 /// The rows of MSysAccessObjects or MSysAccessStorage as the reader fetched them, with why the
 /// data of a row could not be read (by row; empty when every row was read).
-std::vector<StorageRow> StorageRows(const TableRows& T, const std::vector<std::string>& Damage = {});
+std::vector<StorageRow> StorageRows(const TableRows& T, const std::vector<Cause>& Damage = {});
 
 /// What the catalogue (MSysObjects) lists: forms, reports, and anything that may have code.
 struct ListedObjects {
@@ -168,7 +177,7 @@ FileProject ReadAccessProject(const StorageNode& Root, const ListedObjects& List
 
 /// Adds Cause to the reason of every note of P that does not yet say what damage it comes from:
 /// what made the parts they name unreadable.
-void NoteCause(FileProject& P, const std::string& Cause);
+void NoteCause(FileProject& P, const Cause& Why);
 
 /// MSysModules2's Type of its rows (see the layout above).
 constexpr int kLegacyFormModule = 32768;

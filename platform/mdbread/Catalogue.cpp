@@ -81,15 +81,13 @@ void Table::CheckPages(PageFile& Pages, bool Rows) {
             // Rows are independent: a row whose offset does not fit costs only that row.
             for (std::size_t R = 0; R < Slots.size(); ++R)
                 if (Slots[R].Bad) {
-                    Lose(Format("row %zu of page %u of %s is damaged", R, N, What()));
+                    Lose(Cause::Damaged(Format("row %zu of page %u of %s is damaged", R, N, What())));
                     mDeleted.emplace_back(N, static_cast<unsigned>(R));
                 }
             if (PageOwner(P) != mEntry.table_pg)
                 Damaged(Format("page %u listed by %s belongs to another table", N, What()));
         } catch (const Failure& F) {
-            if (!mLost)
-                throw;
-            mLost->push_back(F.Message);
+            Lose(F.Why);
             mLostPages.push_back(N);
             continue;
         }
@@ -104,7 +102,8 @@ void Table::CheckPages(PageFile& Pages, bool Rows) {
         const std::string_view P = Outside ? std::string_view() : Pages.Read(To >> 8, What());
         if (Outside || !ReadPageRows(P, mJet4, Slots).empty() || PageOwner(P) != mEntry.table_pg ||
             (To & 0xFF) >= Slots.size() || Slots[To & 0xFF].Flags != 0x8000) {
-            Lose(Format("a moved row of %s points at page %u, which does not hold it", What(), To >> 8));
+            Lose(Cause::Damaged(
+                Format("a moved row of %s points at page %u, which does not hold it", What(), To >> 8)));
             continue;
         }
         Targets.emplace_back(To >> 8, To & 0xFF);
@@ -138,7 +137,8 @@ bool Table::Fetch() {
         if (mdb_find_row(mEntry.mdb, static_cast<int>(Row), &Start, &Size) != 0 ||
             !RowFrameFits({reinterpret_cast<const char*>(mEntry.mdb->pg_buf) + (Start & 0x1FFF), Size}, mJet4,
                           mTable->num_cols, mTable->num_var_cols)) {
-            Lose(Format("row %u of page %u of %s is damaged", Row, mTable->cur_phys_pg, What()));
+            Lose(Cause::Damaged(
+                Format("row %u of page %u of %s is damaged", Row, mTable->cur_phys_pg, What())));
             mFetched.push_back(Key);
             continue;
         }
@@ -152,13 +152,13 @@ void Table::CheckAllRowsRead() {
     std::sort(mFetched.begin(), mFetched.end());
     for (const auto& [Page, Row] : mExpected)
         if (!std::binary_search(mFetched.begin(), mFetched.end(), std::make_pair(Page, Row)))
-            Lose(Format("row %u of page %u of %s cannot be read", Row, Page, What()));
+            Lose(Cause::Damaged(Format("row %u of page %u of %s cannot be read", Row, Page, What())));
 }
 
-void Table::Lose(const std::string& Problem) {
+void Table::Lose(Cause Why) {
     if (!mLost)
-        Damaged(Problem);
-    mLost->push_back("the file is damaged: " + Problem);
+        throw Failure{std::move(Why)};
+    mLost->push_back(std::move(Why));
 }
 
 /// The tables that hold forms, reports and code: damage there costs those objects, never the
@@ -267,12 +267,12 @@ void Reader::ReadCatalog(std::vector<CatalogObject>& Objects) {
               Connect = T.Find("Connect"), Database = T.Find("Database"), Foreign = T.Find("ForeignName"),
               LvProp = T.Find("LvProp"), Lv = T.Find("Lv");
     if (Id < 0 || Name < 0 || Type < 0)
-        throw Failure{"its catalogue has no Id, Name or Type column"};
+        Unreadable("its catalogue has no Id, Name or Type column");
     auto Col = [&T](int I) { return I < 0 ? nullptr : T.Column(static_cast<unsigned>(I)); };
     mdb_rewind_table(T.Def());
     while (T.Fetch()) {
         if (Objects.size() >= kMaxRows)
-            throw Failure{"its catalogue holds too many rows"};
+            Unreadable("its catalogue holds too many rows");
         CatalogObject O;
         const Variant IdValue = Value(Col(Id), false);
         const Variant TypeValue = Value(Col(Type), false);
@@ -302,9 +302,9 @@ void Reader::ReadCatalog(std::vector<CatalogObject>& Objects) {
             try {
                 const std::string_view R = Raw(Col(LvProp));
                 if (!R.empty())
-                    O.Properties = ParseLvProp(LongValue(R, Col(LvProp)), mJet4, &O.Damage);
+                    O.Properties = ParseLvProp(LongValue(R, Col(LvProp)), mJet4, &O.Damage.Reason);
             } catch (const Failure& F) {
-                O.Damage = F.Message;
+                O.Damage = F.Why;
             }
         }
         // Forms and reports of the Access 95 layout keep their controls in Lv.
@@ -317,7 +317,7 @@ void Reader::ReadCatalog(std::vector<CatalogObject>& Objects) {
                     mLegacyDesigns.push_back(
                         {Form ? LegacyObject::Form : LegacyObject::Report, O.Name, {}, std::move(Data)});
             } catch (const Failure& F) {
-                mStoreProblems.Note(Form ? FileProblem::Form : FileProblem::Report, O.Name, F.Message);
+                mStoreProblems.Note(Form ? FileProblem::Form : FileProblem::Report, O.Name, F.Why);
             }
         }
         Objects.push_back(std::move(O));
@@ -344,7 +344,7 @@ void Reader::ReadDefinition(CatalogObject& O) {
 }
 
 bool Reader::ReadRows(const std::string& Name, unsigned long Page, TableRows& Rows, bool LongBinary,
-                      std::vector<std::string>* RowDamage, std::vector<std::string>* Lost) {
+                      std::vector<Cause>* RowDamage, std::vector<Cause>* Lost) {
     Table T(mMdb, Name, Page, mPageCount);
     T.KeepGoing(Lost);
     T.CheckPages(mPages, true);
@@ -354,9 +354,9 @@ bool Reader::ReadRows(const std::string& Name, unsigned long Page, TableRows& Ro
     mdb_rewind_table(T.Def());
     while (T.Fetch()) {
         if (Rows.Rows.size() >= kMaxRows)
-            throw Failure{Format("its table %s holds too many rows", Name)};
+            Unreadable(Format("its table %s holds too many rows", Name));
         std::vector<Variant> Row;
-        std::string Damage;
+        Cause Damage;
         for (unsigned I = 0; I < T.Columns(); ++I) {
             // With RowDamage, a long value that cannot be read costs only what its row holds.
             try {
@@ -365,10 +365,10 @@ bool Reader::ReadRows(const std::string& Name, unsigned long Page, TableRows& Ro
                 if (!RowDamage)
                     throw;
                 Row.push_back(Variant::Null());
-                Damage = F.Message;
+                Damage = F.Why;
             }
         }
-        if (RowDamage && (!Damage.empty() || !RowDamage->empty())) {
+        if (RowDamage && (!Damage.Empty() || !RowDamage->empty())) {
             RowDamage->resize(Rows.Rows.size());
             RowDamage->push_back(Damage);
         }

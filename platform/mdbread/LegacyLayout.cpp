@@ -14,7 +14,7 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
         return Problem.Subject == FileProblem::Module && Problem.Name.empty();
     };
     const bool Needed = P.Modules.empty() || std::any_of(P.Problems.begin(), P.Problems.end(), ProjectNote);
-    std::vector<std::string> Lost;
+    std::vector<Cause> Lost;
     bool ReadWhole = false;
     std::vector<LegacyObject> Legacy;
     const auto Table = std::find_if(Objects.begin(), Objects.end(), [](const CatalogObject& O) {
@@ -33,7 +33,7 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
             const int Name = Column("Name"), Type = Column("Type"), Module = Column("Module"),
                       TypeInfo = Column("TypeInfo");
             if (Name < 0 || Type < 0 || Module < 0)
-                throw Failure{"it has no Name, Type or Module column"};
+                Unreadable("it has no Name, Type or Module column");
             auto Bytes = [](const Variant& V) {
                 if (V.IsNull() || V.IsText())
                     return std::string();
@@ -62,7 +62,7 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
             }
             ReadWhole = Lost.empty();
         } catch (const Failure& F) {
-            Lost = {F.Message};
+            Lost = {F.Why};
         }
     }
     Legacy.insert(Legacy.end(), mLegacyDesigns.begin(), mLegacyDesigns.end());
@@ -80,10 +80,11 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
             }
             if (It->Subject != FileProblem::Form && It->Subject != FileProblem::Report &&
                 It->Subject != FileProblem::Module && It->Subject != FileProblem::Designs)
-                *It = {FileProblem::Designs, {}, "cannot be read", It->Sentence(), It->FileDamaged};
+                *It = {
+                    FileProblem::Designs, {}, "cannot be read", Cause::Of(It->Sentence()), It->FileDamaged};
             ++It;
         }
-    if (!mLegacyFailure.empty())
+    if (!mLegacyFailure.Empty())
         Lost = {mLegacyFailure};
     if (Alone) {
         NameLegacyLosses(Objects, Lost, P);
@@ -94,13 +95,13 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
                "cannot be read whole from MSysModules2");
 }
 
-void Reader::NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<std::string>& Lost,
+void Reader::NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<Cause>& Lost,
                               FileProject& P) {
     // In the Access 95 layout a form or report without code keeps its design in MSysObjects; one
     // with code keeps design and code in its row of MSysModules2. A form the catalogue lists that
     // neither gave lost its row: its code and design are named. A form without code is not.
-    const std::string Why = Lost.empty() ? std::string("the file is damaged: MSysModules2 holds no row of it")
-                                         : LostRows("MSysModules2", Lost);
+    const Cause Why =
+        Lost.empty() ? Cause::Damaged("MSysModules2 holds no row of it") : LostRows("MSysModules2", Lost);
     auto Has = [](const auto& Items, const std::string& Name) {
         return std::any_of(Items.begin(), Items.end(),
                            [&Name](const auto& I) { return SameText(I.Name, Name); });

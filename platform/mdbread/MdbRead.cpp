@@ -29,9 +29,9 @@ void Reader::Run(SnapshotWriter& W) {
             } catch (const Failure& F) {
                 O.HasDefinition = false;
                 if (O.Name == "MSysModules2")
-                    mLegacyFailure = F.Message;
+                    mLegacyFailure = F.Why;
                 else
-                    mStoreProblems.Note(FileProblem::StoreTable, O.Name, F.Message);
+                    mStoreProblems.Note(FileProblem::StoreTable, O.Name, F.Why);
             }
             continue;
         }
@@ -51,7 +51,7 @@ void Reader::Run(SnapshotWriter& W) {
                 throw;
             O.HasDefinition = false;
             O.Columns.clear();
-            O.Damage = F.Message;
+            O.Damage = F.Why;
         }
     }
     // Every query has rows in MSysQueries (its kind at least): a query without any lost its
@@ -70,10 +70,10 @@ void Reader::Run(SnapshotWriter& W) {
                         // a damaged file may give the column another type: no query's row
                     }
     for (CatalogObject& O : Objects)
-        if (O.Type == kQueryObject && O.Damage.empty() && !Defined.contains(O.Id))
-            O.Damage = Queries == Tables.end()
-                           ? "the file is damaged: its catalogue lists queries, but no table MSysQueries"
-                           : "the file is damaged: MSysQueries holds no row of it";
+        if (O.Type == kQueryObject && O.Damage.Empty() && !Defined.contains(O.Id))
+            O.Damage = Cause::Damaged(Queries == Tables.end()
+                                          ? "its catalogue lists queries, but no table MSysQueries"
+                                          : "MSysQueries holds no row of it");
     for (const CatalogObject& O : Objects)
         W.Object(O);
     for (const TableRows& T : Tables)
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
         W.End();
     } catch (const Failure& F) {
         Text.clear();
-        W.Error(F.Message);
+        W.Error(F.Why.Words());
         Finish(1);
     } catch (const std::exception& E) {
         Text.clear();

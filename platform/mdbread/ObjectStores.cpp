@@ -8,18 +8,14 @@
 
 namespace dao::mdbread {
 
-std::string LostRows(const std::string& Table, const std::vector<std::string>& Lost) {
+Cause LostRows(const std::string& Table, const std::vector<Cause>& Lost) {
     constexpr std::size_t kShown = 3;
     std::string Why;
-    for (std::size_t I = 0; I < Lost.size() && I < kShown; ++I) {
-        std::string_view L = Lost[I];
-        if (L.starts_with("the file is damaged: "))
-            L.remove_prefix(21);
-        Why += (I ? "; " : "") + std::string(L);
-    }
+    for (std::size_t I = 0; I < Lost.size() && I < kShown; ++I)
+        Why += (I ? "; " : "") + (Lost[I].FileDamaged() ? Lost[I].Damage : Lost[I].Words());
     if (Lost.size() > kShown)
         Why += Format("; and %zu more", Lost.size() - kShown);
-    return Format("the file is damaged: rows of %s are missing (%s)", Table, Why);
+    return Cause::Damaged(Format("rows of %s are missing (%s)", Table, Why));
 }
 
 FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
@@ -45,10 +41,10 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
             continue;
         }
         // Rows are independent: a row or page that cannot be read costs what lay in it.
-        std::vector<std::string> Lost;
+        std::vector<Cause> Lost;
         try {
             TableRows Rows;
-            std::vector<std::string> Damage;
+            std::vector<Cause> Damage;
             ReadRows(Source->Name, Source->DefinitionPage(), Rows, true, &Damage, &Lost);
             if (Rows.Rows.empty() && Lost.empty())
                 continue;
@@ -58,9 +54,9 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
                     ? ReadAccessProject(StorageTree(Storage), Listed)
                     : ReadChunkedProject(Storage, mJet4 ? kJet4Chunk : kJet3Chunk, Listed);
         } catch (const AccessFileError& E) {
-            P.Note(FileProblem::Objects, {}, {}, E.what());
+            P.Note(FileProblem::Objects, {}, E.Why(), E.Statement());
         } catch (const Failure& F) {
-            P.Note(FileProblem::StoreTable, Source->Name, F.Message);
+            P.Note(FileProblem::StoreTable, Source->Name, F.Why);
         }
         if (!Lost.empty())
             NoteCause(P, LostRows(Source->Name, Lost));
@@ -74,10 +70,11 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
         return O.Type == kTableObject && O.Name == "MSysModules2";
     });
     if (!Read && !Unreadable && (mJet4 || (!Legacy && mLegacyDesigns.empty())) && Listed.Code)
-        P.Note(FileProblem::StoreTable, {},
-               "the file is damaged: its catalogue lists them, but no table MSysAccessStorage or "
-               "MSysAccessObjects holds them",
-               "is missing");
+        P.Note(
+            FileProblem::StoreTable, {},
+            Cause::Damaged(
+                "its catalogue lists them, but no table MSysAccessStorage or MSysAccessObjects holds them"),
+            "is missing");
     P.Problems.insert(P.Problems.begin(), mStoreProblems.Problems.begin(), mStoreProblems.Problems.end());
     ReadLegacyObjects(Objects, P, !Read && Legacy);
     return P;

@@ -19,12 +19,17 @@ namespace dao::mdbread {
 constexpr std::size_t kMaxRows = 500000;
 constexpr std::size_t kMaxLongValue = 16 * 1024 * 1024;
 
+/// Why a read failed: damage to the file (Damaged), or a part that cannot be had.
 struct Failure {
-    std::string Message;
+    Cause Why;
 };
 
 [[noreturn]] inline void Damaged(const std::string& What) {
-    throw Failure{"the file is damaged: " + What};
+    throw Failure{Cause::Damaged(What)};
+}
+
+[[noreturn]] inline void Unreadable(const std::string& Why) {
+    throw Failure{Cause::Of(Why)};
 }
 
 /// The file's pages, read one at a time beside the pages libmdb holds, to check what it would trust.
@@ -39,7 +44,7 @@ public:
         if (N >= mPageCount)
             Damaged(Format("page %u of %s lies past the end of the file", N, What));
         if (mdb_read_alt_pg(mMdb, N) != mMdb->fmt->pg_size)
-            throw Failure{Format("page %u of %s cannot be read", N, What)};
+            Unreadable(Format("page %u of %s cannot be read", N, What));
         return {reinterpret_cast<const char*>(mMdb->alt_pg_buf),
                 static_cast<std::size_t>(mMdb->fmt->pg_size)};
     }
@@ -77,7 +82,7 @@ public:
     MdbTableDef* Def() const { return mTable; }
     /// Rows of the table are independent: a data page or a row that cannot be read is noted in
     /// Lost and left out, instead of failing the table.
-    void KeepGoing(std::vector<std::string>* Lost) { mLost = Lost; }
+    void KeepGoing(std::vector<Cause>* Lost) { mLost = Lost; }
     void CheckPages(PageFile& Pages, bool Rows);
     bool Fetch();
     void CheckAllRowsRead();
@@ -94,8 +99,9 @@ public:
 
 private:
     std::string What() const { return Format("table %s", mEntry.object_name); }
-    /// Damage that costs what lies in it: noted in Lost with KeepGoing, else the table fails.
-    void Lose(const std::string& Problem);
+    /// The one place where a loss of rows is recorded: noted in Lost with KeepGoing, else the
+    /// table fails with it.
+    void Lose(Cause Why);
 
     MdbCatalogEntry mEntry;
     MdbTableDef* mTable = nullptr;
@@ -104,7 +110,7 @@ private:
     /// deleted rows it gives too (sorted), which are no rows.
     std::vector<std::pair<std::uint32_t, unsigned>> mExpected, mFetched, mDeleted;
     /// With KeepGoing: what was left out, and the data pages whose rows were all left out.
-    std::vector<std::string>* mLost = nullptr;
+    std::vector<Cause>* mLost = nullptr;
     std::vector<std::uint32_t> mLostPages;
 };
 
@@ -127,12 +133,12 @@ private:
     /// why in (*RowDamage)[row]; RowDamage stays empty when every row was read.
     /// With Lost, a data page or row that cannot be read is left out and noted there.
     bool ReadRows(const std::string& Name, unsigned long Page, TableRows& Rows, bool LongBinary = false,
-                  std::vector<std::string>* RowDamage = nullptr, std::vector<std::string>* Lost = nullptr);
+                  std::vector<Cause>* RowDamage = nullptr, std::vector<Cause>* Lost = nullptr);
     FileProject ReadProject(const std::vector<CatalogObject>& Objects);
     /// Alone: no table of the later layouts gave the project; MSysModules2 and MSysObjects hold all.
     void ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FileProject& P, bool Alone);
     /// Names each form, report and module of the catalogue that the Access 95 layout lost.
-    void NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<std::string>& Lost,
+    void NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<Cause>& Lost,
                           FileProject& P);
 
     MdbHandle* mMdb;
@@ -147,14 +153,14 @@ private:
     FileProject mStoreProblems;
     /// Why the definition of MSysModules2 cannot be read: it costs only modules that the VBA
     /// project does not give.
-    std::string mLegacyFailure;
+    Cause mLegacyFailure;
 };
 
 /// The tables that hold forms, reports and code: damage there costs those objects, never the
 /// tables, queries and import/export setups.
 bool IsStoreTable(const std::string& Name);
 
-/// Why rows of Table were left out, as one reason: the first few, and how many more.
-std::string LostRows(const std::string& Table, const std::vector<std::string>& Lost);
+/// Why rows of Table were left out, as one cause: the first few, and how many more.
+Cause LostRows(const std::string& Table, const std::vector<Cause>& Lost);
 
 } // namespace dao::mdbread

@@ -253,7 +253,7 @@ TEST(FileSourceTest, AnUnreadableProjectIsNeverTakenForFormsWithoutCode) {
     Data->Project.Forms = {{"Orders", {{"Detail", dao::kFirstSection}, {"OrderDate", 109}}}};
     Data->Project.Modules = {
         {"Form_Orders", true, "Attribute VB_Name = \"Form_Orders\"\r\nSub X()\r\nEnd Sub\r\n"}};
-    Data->Project.Note(dao::FileProblem::Form, "Customers", "its design is missing");
+    Data->Project.Note(dao::FileProblem::Form, "Customers", dao::Cause::Of("its design is missing"));
     FileSource Source("/data/db.mdb", Data);
     EXPECT_EQ(Source.Documents("forms"), (std::vector<std::string>{"Orders", "Customers"}));
     EXPECT_EQ(Source.ModuleCode("form_orders"), (std::vector<std::string>{"Sub X()", "End Sub"}));
@@ -264,7 +264,7 @@ TEST(FileSourceTest, AnUnreadableProjectIsNeverTakenForFormsWithoutCode) {
               std::string::npos);
 
     // Once the project itself could not be read, no module is said to be missing.
-    Data->Project.Note(dao::FileProblem::Module, {}, "the module 'A' has no type");
+    Data->Project.Note(dao::FileProblem::Module, {}, dao::Cause::Of("the module 'A' has no type"));
     EXPECT_NE(OleMessage([&] { Source.ModuleCode("Form_Customers"); }).find("its VBA project cannot be read"),
               std::string::npos);
     EXPECT_NE(OleMessage([&] { Source.ModuleCode("Startup"); }).find("its VBA project cannot be read"),
@@ -279,9 +279,17 @@ TEST(FileSourceTest, ANoteConcernsOneObjectByItsKindAndName) {
     Form.Type = dao::kFormObject;
     Module.Type = dao::kModuleObject;
     Form.Name = Module.Name = "Orders";
-    Written.Objects = {Form, Module};
-    Written.Project.Note(dao::FileProblem::Module, "Orders", "the file is damaged: its stream is cut short");
-    Written.Project.Note(dao::FileProblem::Form, "Orders", "its design is missing");
+    dao::CatalogObject Table;
+    Table.Type = dao::kTableObject;
+    Table.Name = "Orders";
+    Table.Damage = dao::Cause::Damaged("page 5 of table Orders is not a table definition page");
+    Written.Objects = {Form, Module, Table};
+    Written.Project.Note(dao::FileProblem::Module, "Orders", dao::Cause::Damaged("its stream is cut short"));
+    Written.Project.Note(dao::FileProblem::Form, "Orders", dao::Cause::Of("its design is missing"));
+    // A part that is missing and the damage that took it are kept apart, and worded together.
+    Written.Project.Note(
+        dao::FileProblem::Report, "Orders",
+        {"its design is missing", "rows of MSysAccessObjects are missing (chunk 7 is missing)"});
     std::string Text;
     dao::SnapshotWriter W(Text);
     W.Header(1);
@@ -291,9 +299,25 @@ TEST(FileSourceTest, ANoteConcernsOneObjectByItsKindAndName) {
     W.End();
     dao::ParsedSnapshot Parsed = dao::ParseSnapshot(Text);
     ASSERT_TRUE(Parsed.Complete) << Parsed.Error;
-    ASSERT_EQ(Parsed.Data.Project.Problems.size(), 2u);
-    EXPECT_TRUE(Parsed.Data.Project.Problems[0].FileDamaged);
-    EXPECT_FALSE(Parsed.Data.Project.Problems[1].FileDamaged);
+    ASSERT_EQ(Parsed.Data.Project.Problems.size(), 3u);
+    const std::vector<dao::FileProblem>& Read = Parsed.Data.Project.Problems;
+    EXPECT_TRUE(Read[0].FileDamaged);
+    EXPECT_EQ(Read[0].Why.Damage, "its stream is cut short");
+    EXPECT_FALSE(Read[1].FileDamaged);
+    EXPECT_EQ(Read[1].Why.Reason, "its design is missing");
+    EXPECT_TRUE(Read[2].FileDamaged);
+    EXPECT_EQ(Read[2].Sentence(),
+              "the design of the report 'Orders' cannot be read (its design is missing; the "
+              "file is damaged: rows of MSysAccessObjects are missing (chunk 7 is missing))");
+    ASSERT_EQ(Parsed.Data.Objects.size(), 3u);
+    EXPECT_EQ(Parsed.Data.Objects[2].Damage.Damage, "page 5 of table Orders is not a table definition page");
+    EXPECT_TRUE(Parsed.Data.Objects[2].Damage.Reason.empty());
+    // Damage to the file is never carried as a note that says it is not.
+    std::string Denied = Text;
+    const std::size_t Flag = Denied.find("\tits stream is cut short\t1\n");
+    ASSERT_NE(Flag, std::string::npos);
+    Denied[Flag + std::string_view("\tits stream is cut short\t").size()] = '0';
+    EXPECT_NE(dao::ParseSnapshot(Denied).Error.find("malformed note"), std::string::npos);
     FileSource Source("/data/db.mdb", std::make_shared<dao::Snapshot>(std::move(Parsed.Data)));
     EXPECT_EQ(OleMessage([&] { Source.Load(acForm, "Orders"); }),
               "The design of the form 'Orders' cannot be read from '/data/db.mdb': its design is missing.");

@@ -310,7 +310,7 @@ TEST(OpenDatabaseTest, AReaderThatFailsHangsOrIsMissingGivesAnError) {
     };
     dao::SetReaderProgram(Script("crash.sh", "kill -SEGV $$"));
     EXPECT_NE(OleMessage([] { Open(kNwind); }).find("signal 11"), std::string::npos);
-    dao::SetReaderProgram(Script("garbage.sh", "echo 'V\t2\t0' >&3; echo 'O\tbroken' >&3"));
+    dao::SetReaderProgram(Script("garbage.sh", "echo 'V\t3\t0' >&3; echo 'O\tbroken' >&3"));
     EXPECT_NE(OleMessage([] { Open(kNwind); }).find("malformed object"), std::string::npos);
     dao::SetReaderProgram(Script("silent.sh", "exit 0"));
     EXPECT_NE(OleMessage([] { Open(kNwind); }).find("could not be read"), std::string::npos);

@@ -231,7 +231,7 @@ TEST(AccessProjectTest, ChunksFillTheirGapsWithZerosAndLeaveOutWhatDoesNotBelong
     // A chunk that cannot belong, is cut short, or whose row could not be read costs only its
     // own place, and says why.
     StorageRow Unread = Row(3, {});
-    Unread.Damage = "a long value is damaged";
+    Unread.Damage = Cause::Of("a long value is damaged");
     Problems.clear();
     EXPECT_EQ(AssembleChunks({Row(0, U32(5) + U32(16)), Row(1, "AAAAA"), Row(2, "BBBB"), Row(-1, "A"), Unread,
                               Row(4, "DD")},
@@ -287,7 +287,7 @@ TEST(AccessProjectTest, TheAccess95LayoutFillsWhatTheProjectLacks) {
 TEST(AccessProjectTest, TheStorageTreeHangsFromItsRootAndIgnoresStrayRows) {
     auto Row = [](std::int32_t Id, std::int32_t Parent, std::string Name, int Type, std::string Data = {},
                   std::string Damage = {}) {
-        return StorageRow{Id, Parent, std::move(Name), Type, std::move(Data), std::move(Damage)};
+        return StorageRow{Id, Parent, std::move(Name), Type, std::move(Data), Cause::Of(std::move(Damage))};
     };
     const StorageNode Root = StorageTree({
         Row(2, 2, "MSysAccessStorage_SCRATCH", 1),
