@@ -172,9 +172,10 @@ void ShowSkipped(const std::vector<TSkippedPart>& Parts) {
     }
     QStringList Summary;
     if (!Refused.empty())
-        Summary << QStringLiteral("%1 could not be read and %2 left out of the document.")
+        // A file refused whole adds nothing: what the document held of it stays as it was.
+        Summary << QStringLiteral("%1 could not be read; the document keeps what it had of %2.")
                        .arg(Counted(static_cast<qsizetype>(Refused.size()), {}, "file", "files"),
-                            QLatin1String(Refused.size() == 1 ? "is" : "are"));
+                            QLatin1String(Refused.size() == 1 ? "it" : "them"));
     if (PartCount > 0)
         Summary << QStringLiteral("%1 in %2 could not be read and %3 left out of the document.")
                        .arg(Counted(PartCount, {}, "part", "parts"),

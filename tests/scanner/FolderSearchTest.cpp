@@ -495,7 +495,7 @@ TEST_F(FolderSearchTest, AnAutomaticBatchRunsUnattendedAndNamesEverySkippedPartO
     const QString Nwind = Bullet + At(QStringLiteral("batch/db/nwind.mdb, "));
     ASSERT_EQ(Lines.size(), 5) << Boxes[0].toStdString();
     EXPECT_EQ(Lines[0],
-              QStringLiteral("1 file could not be read and is left out of the document. 3 parts in 2 "
+              QStringLiteral("1 file could not be read; the document keeps what it had of it. 3 parts in 2 "
                              "other files could not be read and are left out of the document."));
     // A project file that lists no modules is named, not merged as an empty project.
     EXPECT_EQ(Lines[1],
@@ -550,8 +550,8 @@ TEST_F(FolderSearchTest, ABatchKeepsAProjectNoneOfWhoseModulesCanBeReadAsItWas) 
         fs::remove_all(Cal / Gone);
     const QStringList Messages = Batch();
     ASSERT_EQ(Messages.size(), 1);
-    EXPECT_TRUE(
-        Messages[0].startsWith(QStringLiteral("1 file could not be read and is left out of the document.\n")))
+    EXPECT_TRUE(Messages[0].startsWith(
+        QStringLiteral("1 file could not be read; the document keeps what it had of it.\n")))
         << Messages[0].toStdString();
     EXPECT_TRUE(
         Messages[0].endsWith(At(QStringLiteral("repo/cal/Calendar.vbp: none of its modules could be read; "

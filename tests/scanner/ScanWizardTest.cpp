@@ -1164,7 +1164,7 @@ TEST_F(ScanWindowsTest, TheEndMessageFitsTheScreenWhateverTheNumberOfPartsLeftOu
         });
     });
     // The project is not merged: it is counted as a file left out, its modules listed under it.
-    EXPECT_EQ(Summary, QStringLiteral("1 file could not be read and is left out of the document."));
+    EXPECT_EQ(Summary, QStringLiteral("1 file could not be read; the document keeps what it had of it."));
     ASSERT_EQ(Lines.size(), Missing + 1);
     EXPECT_TRUE(Lines.back().endsWith(
         QStringLiteral("none of its modules could be read; the document keeps what it had")));
