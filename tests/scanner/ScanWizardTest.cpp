@@ -1276,6 +1276,18 @@ TEST_F(ScanWindowsTest, ThePromptCutsALongFileNameInTheMiddleAndShowsItWholeInIt
     EXPECT_TRUE(Shown.endsWith(QStringLiteral("M.BAS")));
 }
 
+TEST_F(ScanWindowsTest, ThePromptNamesAFolderFromTheDiskAsTheDiskNamesIt) {
+    const QString File = OneHitProject(QStringLiteral("Projekt Übersicht/監査"));
+    PromptAnswers Answers;
+    QString Tip;
+    Answers.Add([&](TfrmScanHit& P) {
+        Tip = Named<QLabel>(P, "lblFilename")->toolTip();
+        Named<QPushButton>(P, "btnNext")->click();
+    });
+    ScanProjectFile(File, smManual);
+    EXPECT_EQ(Tip, Dir.filePath(QStringLiteral("Projekt Übersicht/監査/M.BAS")));
+}
+
 TEST_F(ScanWindowsTest, TheListOfAddOnsShowsAgainAfterADatabaseWasPicked) {
     ScanProjectFile(SampleProject(), smAutomatic);
     const QString Database = CopyDatabase(Dir.filePath(QStringLiteral("db")), "nwind.mdb");
