@@ -1,6 +1,7 @@
 #include "reports/rptHits.h"
 
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Text.h"
 #include "reports/fPreview.h"
 #include "scanmodel/NodeImages.h"
 #include "scanmodel/ScanInfo.h"
@@ -220,7 +221,8 @@ void TrepHits::repHitsNeedData(TObject*, bool& MoreData) {
         const TModuleInfo& Module = *Project.GetModule(W.ModuleIndex);
         if (W.HitIndex < Module.HitCount()) {
             const THitInfo& Hit = *Module.GetHit(W.HitIndex);
-            FillRow(Project.Name, Project.ImageIndex, Module.Name, Module.ImageIndex, Hit, Hit.Sub);
+            FillRow(FileNameToAnsi(Project.Name), Project.ImageIndex, Module.Name, Module.ImageIndex, Hit,
+                    Hit.Sub);
             if (W.HitIndex >= Module.HitCount())
                 FinishModule(Modules);
             MoreData = true;
@@ -249,8 +251,8 @@ void TrepHits::repHitsNeedData(TObject*, bool& MoreData) {
         const bool HasRow = W.HitIndex < Object->HitCount();
         if (HasRow) {
             const TMDBHitInfo& Hit = *Object->GetHit(W.HitIndex);
-            FillRow(Database.Name, liMDB, Object->Name, MDBObjectLargeImage(Object->ImageIndex), Hit,
-                    Hit.Sub + " - " + Hit.Field);
+            FillRow(FileNameToAnsi(Database.Name), liMDB, Object->Name,
+                    MDBObjectLargeImage(Object->ImageIndex), Hit, Hit.Sub + " - " + Hit.Field);
         }
         if (!HasRow || W.HitIndex >= Object->HitCount()) {
             W.HitIndex = 0;

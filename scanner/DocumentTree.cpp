@@ -12,7 +12,25 @@ namespace {
 constexpr int ObjectRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int StateRole = Qt::UserRole + 2;
+
+bool NameFromDisk(const TScanInfo& Object) {
+    return dynamic_cast<const TProjectInfo*>(&Object) != nullptr ||
+           dynamic_cast<const TMDBInfo*>(&Object) != nullptr;
+}
+
+bool PathFromDisk(const TScanInfo& Object) {
+    return NameFromDisk(Object) || dynamic_cast<const TModuleInfo*>(&Object) != nullptr ||
+           dynamic_cast<const TMDBModuleInfo*>(&Object) != nullptr;
+}
 } // namespace
+
+QString NodeName(const TScanInfo& Object) {
+    return NameFromDisk(Object) ? FromFileName(Object.Name) : FromAnsi(Object.Name);
+}
+
+QString NodeFileName(const TScanInfo& Object) {
+    return (PathFromDisk(Object) ? FromFileName(Object.Path) : FromAnsi(Object.Path)) + NodeName(Object);
+}
 
 TDocumentTree::TDocumentTree(QTreeWidget& Tree, const TImageList& Images, const TImageList& States)
     : mTree(Tree), mImages(Images), mStates(States) {
@@ -74,9 +92,9 @@ void TDocumentTree::UpdateIcon(QTreeWidgetItem* Node) const {
 QTreeWidgetItem* TDocumentTree::AddNode(QTreeWidgetItem* Parent, TScanInfo* Object, int State) const {
     // Filled before it joins the tree, so that the tree hears of it once, not of every field.
     auto* Node = new QTreeWidgetItem;
-    Node->setText(0, FromAnsi(Object->Name));
+    Node->setText(0, NodeName(*Object));
     if (!Object->Path.empty())
-        Node->setToolTip(0, FromAnsi(Object->Path + Object->Name));
+        Node->setToolTip(0, NodeFileName(*Object));
     SetData(Node, Object);
     Node->setData(0, ImageRole, Object->ImageIndex);
     Node->setData(0, StateRole, State);

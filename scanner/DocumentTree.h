@@ -17,6 +17,13 @@ class TQuorvex;
 class TProjectInfo;
 class TMDBInfo;
 
+/// A node's Name as shown. A project's or database's Name is its file's name on disk (the
+/// system's own bytes); every other Name comes from inside a file (Windows-1252).
+QString NodeName(const TScanInfo& Object);
+/// A node's Path and Name as shown. The Path of a project, a database or a module is a folder on
+/// disk; that of a custom control is its project file's entry.
+QString NodeFileName(const TScanInfo& Object);
+
 /// Builds and updates the nodes of one tree widget.
 class TDocumentTree final {
 public:
@@ -30,7 +37,7 @@ public:
     void SetImage(QTreeWidgetItem* Node, int Image) const;
     void SetState(QTreeWidgetItem* Node, int State) const;
 
-    /// Adds a node under Parent (at the top level when nullptr) with the object's Name as text
+    /// Adds a node under Parent (at the top level when nullptr) with NodeName as text
     /// and its ImageIndex as image.
     QTreeWidgetItem* AddNode(QTreeWidgetItem* Parent, TScanInfo* Object, int State = NoState) const;
     /// The tree's first node, or nullptr.

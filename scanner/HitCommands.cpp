@@ -14,7 +14,7 @@ bool EditSelectedHit(QTreeWidget& List, QTreeWidgetItem* Node, const TDocumentTr
     if (Row == nullptr || Object == nullptr)
         return false;
     THitInfo* Hit = RowHit(Row);
-    Dialog.SetFilename(Object->Path + Object->Name);
+    Dialog.SetFilename(NodeFileName(*Object));
     if (auto* MDBHit = dynamic_cast<TMDBHitInfo*>(Hit))
         Dialog.SetField(MDBHit->Field);
     Dialog.SetWord(Hit->Variable);

@@ -94,7 +94,7 @@ TTreePopup ShowNode(Ui::TfrmMain& Form, const TDocumentTree& Tree, const TImageL
     case pgProject: {
         auto& Project = *As<TProjectInfo>(&Object);
         Popup = TTreePopup::Project;
-        Form.lblPrjFileName->setText(FromAnsi(Project.Path + Project.Name));
+        Form.lblPrjFileName->setText(NodeFileName(Project));
         Form.lblPrjLinesOfCode->setText(Number(Project.ProjectLinesOfCode()));
         Form.lblPrjModCount->setText(Number(Project.ModuleCount()));
         ShowCompliance(Form.lblPrjCompliant, Form.imgPrjCompliant, Project.Compliant(), HitImages);
@@ -121,7 +121,7 @@ TTreePopup ShowNode(Ui::TfrmMain& Form, const TDocumentTree& Tree, const TImageL
     }
     case pgMDB: {
         auto& MDB = *As<TMDBInfo>(&Object);
-        Form.lblMDBFilename->setText(FromAnsi(MDB.Path + MDB.Name));
+        Form.lblMDBFilename->setText(NodeFileName(MDB));
         Form.lblMDBLinesOfCode->setText(Number(MDB.MDBLinesOfCode()));
         Form.lblMDBTabCount->setText(Number(MDB.TableCount()));
         Form.lblMDBQryCount->setText(Number(MDB.QueryCount()));

@@ -29,10 +29,10 @@ TfrmScanHit::~TfrmScanHit() {
     delete ui;
 }
 
-void TfrmScanHit::ShowHit(const THitInfo& Hit, const std::string& Filename) {
+void TfrmScanHit::ShowHit(const THitInfo& Hit, const QString& Filename) {
     ui->lblWord->setText(FromAnsi(Hit.Variable));
     ui->lblSub->setText(FromAnsi(Hit.Sub));
-    ui->lblFilename->SetFullText(FromAnsi(Filename));
+    ui->lblFilename->SetFullText(Filename);
     mPosition = Hit.Position;
     mKeyWord = Hit.Key;
     ui->lblLine->setPlainText(FromAnsi(Hit.Line));

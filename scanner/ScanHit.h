@@ -7,6 +7,8 @@
 #include "scanmodel/ScanInfo.h"
 #include "scanner/FormVariable.h"
 
+#include <QString>
+
 #include <string>
 
 class QButtonGroup;
@@ -29,7 +31,7 @@ public:
     ~TfrmScanHit() override;
 
     /// Fills the prompt from Hit; the keyword is selected in the line.
-    void ShowHit(const THitInfo& Hit, const std::string& Filename);
+    void ShowHit(const THitInfo& Hit, const QString& Filename);
     TCompliant Compliant() const;
     std::string ErrorType() const;
     bool Exclude() const;

@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "scanmodel/NodeImages.h"
 #include "scanmodel/SourceFiles.h"
+#include "scanner/DocumentTree.h"
 #include "scanner/ScanHit.h"
 #include "scanner/WordLists.h"
 
@@ -825,7 +826,7 @@ void TfrmScanWizard::MDBProgress(TObject*) {
 }
 
 template <class Hit>
-void TfrmScanWizard::AskHit(Hit& Found, const std::string& Filename, TModalResult& Accept) {
+void TfrmScanWizard::AskHit(Hit& Found, const QString& Filename, TModalResult& Accept) {
     Accept = mrOk;
     // Automatic mode keeps the hit as the model filled it; the progress display repaints.
     if (ScanMode() == smAutomatic)
@@ -845,10 +846,20 @@ void TfrmScanWizard::AskHit(Hit& Found, const std::string& Filename, TModalResul
     update();
 }
 
-void TfrmScanWizard::ModuleHit(TObject*, THitInfo*& Hit, const std::string& Filename, TModalResult& Accept) {
-    AskHit(*Hit, Filename, Accept);
+namespace {
+/// What the hit prompt names: the node's file as shown (Filename is its Path and Name).
+QString HitFileName(TObject* Sender, const std::string& Filename) {
+    const auto* Node = dynamic_cast<const TScanInfo*>(Sender);
+    return Node != nullptr ? NodeFileName(*Node) : FromAnsi(Filename);
+}
+} // namespace
+
+void TfrmScanWizard::ModuleHit(TObject* Sender, THitInfo*& Hit, const std::string& Filename,
+                               TModalResult& Accept) {
+    AskHit(*Hit, HitFileName(Sender, Filename), Accept);
 }
 
-void TfrmScanWizard::MDBHit(TObject*, TMDBHitInfo*& Hit, const std::string& Filename, TModalResult& Accept) {
-    AskHit(*Hit, Filename, Accept);
+void TfrmScanWizard::MDBHit(TObject* Sender, TMDBHitInfo*& Hit, const std::string& Filename,
+                            TModalResult& Accept) {
+    AskHit(*Hit, HitFileName(Sender, Filename), Accept);
 }

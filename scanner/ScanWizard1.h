@@ -166,7 +166,7 @@ private:
     /// second, so that repaints cost the scan little).
     bool PaintDue();
     template <class Hit>
-    void AskHit(Hit& Found, const std::string& Filename, TModalResult& Accept);
+    void AskHit(Hit& Found, const QString& Filename, TModalResult& Accept);
     /// The project of a re-scan (wmRescanProject and wmRescanModule), named after the path editor's file.
     void PrepareRescan();
     /// Reads the chosen file and, when it gives something to scan, scans it, in a batch run's

@@ -48,8 +48,8 @@ void TfrmHit::SetErrorType(const std::string& Value) {
     ui->cboErrorType->setCurrentIndex(Found);
 }
 
-void TfrmHit::SetFilename(const std::string& Value) {
-    ui->lblFilename->SetFullText(FromAnsi(Value));
+void TfrmHit::SetFilename(const QString& Value) {
+    ui->lblFilename->SetFullText(Value);
 }
 
 void TfrmHit::SetLine(const std::string& Value) {

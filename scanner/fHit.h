@@ -5,6 +5,8 @@
 #include "scanmodel/ScanInfo.h"
 #include "scanner/FormVariable.h"
 
+#include <QString>
+
 #include <string>
 
 class QButtonGroup;
@@ -30,7 +32,7 @@ public:
     std::string ErrorType() const;
     /// Chooses the entry equal to Value without regard to case; none when no entry is.
     void SetErrorType(const std::string& Value);
-    void SetFilename(const std::string& Value);
+    void SetFilename(const QString& Value);
     /// The line, in which the keyword at Position is selected when the dialog shows.
     void SetLine(const std::string& Value);
     void SetSub(const std::string& Value);

@@ -21,6 +21,10 @@ std::string ToFileName(const QString& FileName) {
     return QFile::encodeName(FileName).toStdString();
 }
 
+std::string FileNameToAnsi(const std::string& FileName) {
+    return ToAnsi(FromFileName(FileName));
+}
+
 QString FromMessage(std::string_view S) {
     return LooksLikeUtf8(S) ? QString::fromUtf8(S.data(), static_cast<qsizetype>(S.size())) : FromAnsi(S);
 }

@@ -19,6 +19,9 @@ std::string ToAnsi(const QString& S);
 QString FromFileName(const std::string& FileName);
 /// A name from a widget or a Qt file class, as the system's file calls take it.
 std::string ToFileName(const QString& FileName);
+/// A file name as Windows-1252 text (for texts whose contract is that code page, such as the
+/// report's); a character the code page cannot hold becomes '?'.
+std::string FileNameToAnsi(const std::string& FileName);
 
 /// A message for the user: UTF-8 when the bytes are valid UTF-8 (messages that name files),
 /// else Windows-1252 (messages that quote the model's strings).

@@ -40,7 +40,7 @@ std::unique_ptr<TQuorvex> TrickyDocument() {
         Text->AddHit(NewHit("Fill", "Date", "d = Date", 20 + I, ctMayBe, "Assignment"));
     Doc->AddProject(NewProject("Calendar.vbp", {Module, Text}));
     auto* MDB = new TMDBInfo;
-    MDB->Name = "Caf\xE9.mdb";
+    MDB->Name = "Caf\xC3\xA9.mdb"; // as the disk names it
     auto* Table = new TMDBTableInfo;
     Table->Name = "Orders & Items";
     Table->ImageIndex = 18;

@@ -84,7 +84,7 @@ TEST(HitDialogTest, TheFieldRowShowsOnlyForTheDatabaseHitItWasGivenFor) {
     EXPECT_EQ(Database.Size, QSize(460, 330));
     EXPECT_EQ(Module.Size, Database.Size);
     EXPECT_FALSE(Database.Squeezed);
-    Dialog.SetFilename(std::string(200, 'x') + ".frm");
+    Dialog.SetFilename(QString(200, u'x') + QStringLiteral(".frm"));
     Dialog.SetField("OrderDate");
     EXPECT_EQ(ShowHit(Dialog, Named<QPushButton>(Dialog, "cmdClose")).Size, Database.Size);
 }

@@ -3,6 +3,7 @@
 #include "components/CDKPathE.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Text.h"
+#include "reports/rptHits.h"
 #include "scanner/DocumentTree.h"
 #include "scanner/Main.h"
 #include "scanner/ScanAnimation.h"
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -771,6 +774,65 @@ TEST_F(ScanWizardTest, ADatabaseIsListedWithItsCodeWrittenBesideItAndThenScanned
     EXPECT_EQ(Captions(Root()), QStringList{QStringLiteral("nwind.mdb")});
 }
 
+// Names taken from the disk (UTF-8 here) show as the disk names them: in the tree, on the result
+// pages and, as Windows-1252 ('?' where the code page has no such character), in the hit report.
+TEST_F(ScanWizardTest, NamesFromTheDiskShowAsTheDiskNamesThemInTheTreePagesAndReport) {
+    namespace fs = std::filesystem;
+    const QString DatabaseFolder = Dir.filePath(QStringLiteral("監査"));
+    const QString Database = CopyDatabase(DatabaseFolder, "nwind.mdb", "Café [x] & y.mdb");
+    const QString ProjectFolder = Dir.filePath(QStringLiteral("Projekt Übersicht"));
+    fs::copy(ToFileName(RepositoryRoot + QStringLiteral("/examples/Ledger")), ToFileName(ProjectFolder),
+             fs::copy_options::recursive);
+    fs::rename(ToFileName(ProjectFolder + QStringLiteral("/Ledger.vbp")),
+               ToFileName(ProjectFolder + QStringLiteral("/台帳.vbp")));
+
+    ScanProjectFile(ProjectFolder + QStringLiteral("/台帳.vbp"), smAutomatic);
+    QStringList Messages;
+    TMessageBoxAnswers Answers(Messages);
+    testsupport::AnswerNextModal([&](QWidget*) {
+        Pick(Database);
+        frmScanWizard->SetScanMode(smAutomatic);
+        Named<QPushButton>(*frmScanWizard, "btnNext")->click();
+    });
+    Main().sbScanClick();
+    ASSERT_TRUE(testsupport::AllAnswered());
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("The forms and reports of Café [x] & y.mdb ")))
+        << Messages[0].toStdString();
+
+    EXPECT_EQ(Captions(Root()),
+              (QStringList{QStringLiteral("台帳.vbp"), QStringLiteral("Café [x] & y.mdb")}));
+    QTreeWidgetItem* Project = Root()->child(0);
+    QTreeWidgetItem* MDB = Root()->child(1);
+    EXPECT_EQ(Project->toolTip(0), ProjectFolder + QStringLiteral("/台帳.vbp"));
+    EXPECT_EQ(MDB->toolTip(0), Database);
+    // A module's folder is the disk's, its name the project file's entry.
+    QTreeWidgetItem* Form = Child(Project, QStringLiteral("FRMMAIN.FRM"));
+    ASSERT_NE(Form, nullptr);
+    EXPECT_EQ(Form->toolTip(0), ProjectFolder + QStringLiteral("/FRMMAIN.FRM"));
+    auto* Tree = Named<QTreeWidget>(Main(), "tvwFiles");
+    Tree->setCurrentItem(Project);
+    EXPECT_EQ(Named<QLabel>(Main(), "lblPrjFileName")->text(), ProjectFolder + QStringLiteral("/台帳.vbp"));
+    Tree->setCurrentItem(MDB);
+    EXPECT_EQ(Named<QLabel>(Main(), "lblMDBFilename")->text(), Database);
+
+    TrepHits HitReport{Document, Main().imlLarge};
+    const QString Csv = Dir.filePath(QStringLiteral("hits.CSV"));
+    testsupport::AnswerNextModal([&](QWidget* W) {
+        auto* Dialog = qobject_cast<QFileDialog*>(W);
+        ASSERT_NE(Dialog, nullptr);
+        Dialog->selectNameFilter(Dialog->nameFilters().value(etCSV - 1));
+        Dialog->selectFile(Csv);
+        static_cast<QDialog*>(Dialog)->accept();
+    });
+    Named<QToolButton>(Main(), "sbExport")->click();
+    ASSERT_TRUE(testsupport::AllAnswered());
+    const QString Report = QString::fromUtf8(ReadFile(Csv));
+    EXPECT_TRUE(Report.contains(QStringLiteral("\r\n??.vbp;FRMMAIN.FRM;"))) << Report.left(400).toStdString();
+    EXPECT_TRUE(Report.contains(QStringLiteral("\r\nCafé [x] & y.mdb;"))) << Report.right(400).toStdString();
+    EXPECT_FALSE(Report.contains(QStringLiteral("Ã")));
+}
+
 TEST_F(ScanWizardTest, ASecondDatabaseReplacesTheFirstAndOneTheEngineRefusesLeavesNothingToScan) {
     const QString First = CopyDatabase(Dir.filePath(QStringLiteral("a")), "nwind.mdb");
     const QString Second = CopyDatabase(Dir.filePath(QStringLiteral("b")), "Northwind2000.mdb");
@@ -1212,6 +1274,18 @@ TEST_F(ScanWindowsTest, ThePromptCutsALongFileNameInTheMiddleAndShowsItWholeInIt
     EXPECT_TRUE(Tip.startsWith(Shown.section(u'…', 0, 0)));
     EXPECT_TRUE(Tip.endsWith(Shown.section(u'…', 1)));
     EXPECT_TRUE(Shown.endsWith(QStringLiteral("M.BAS")));
+}
+
+TEST_F(ScanWindowsTest, ThePromptNamesAFolderFromTheDiskAsTheDiskNamesIt) {
+    const QString File = OneHitProject(QStringLiteral("Projekt Übersicht/監査"));
+    PromptAnswers Answers;
+    QString Tip;
+    Answers.Add([&](TfrmScanHit& P) {
+        Tip = Named<QLabel>(P, "lblFilename")->toolTip();
+        Named<QPushButton>(P, "btnNext")->click();
+    });
+    ScanProjectFile(File, smManual);
+    EXPECT_EQ(Tip, Dir.filePath(QStringLiteral("Projekt Übersicht/監査/M.BAS")));
 }
 
 TEST_F(ScanWindowsTest, TheListOfAddOnsShowsAgainAfterADatabaseWasPicked) {

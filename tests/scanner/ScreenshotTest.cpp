@@ -111,7 +111,7 @@ TEST(ScreenshotTest, SavesTheScanWizardsPagesAndTheHitPrompt) {
     Hit.Key = "Date";
     Hit.Variable = "Date";
     Hit.Sub = "Form_Load";
-    Prompt.ShowHit(Hit, "/home/audit/Ledger/FRMMAIN.FRM");
+    Prompt.ShowHit(Hit, QStringLiteral("/home/audit/Ledger/FRMMAIN.FRM"));
     Prompt.show();
     Save(Prompt, QStringLiteral("hit-prompt.png"));
     Prompt.hide();
