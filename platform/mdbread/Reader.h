@@ -151,6 +151,9 @@ private:
     /// What of the tables that hold forms, reports and code could not be read, found while the
     /// catalogue was read: they open the project's notes.
     FileProject mStoreProblems;
+    /// Forms and reports whose value in MSysObjects' Lv cannot be read: they are named only where
+    /// no other table gave their design (Access 97 and later keep it in their object stores).
+    FileProject mLegacyDesignProblems;
     /// Why the definition of MSysModules2 cannot be read: it costs only modules that the VBA
     /// project does not give.
     Cause mLegacyFailure;
