@@ -137,6 +137,9 @@ private:
     FileProject ReadProject(const std::vector<CatalogObject>& Objects);
     /// Alone: no table of the later layouts gave the project; MSysModules2 and MSysObjects hold all.
     void ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FileProject& P, bool Alone);
+    /// Names each form, report and module of the catalogue that the store table From neither gave
+    /// nor named.
+    void NameUnlisted(const std::vector<CatalogObject>& Objects, const std::string& From, FileProject& P);
     /// Names each form, report and module of the catalogue that the Access 95 layout lost.
     void NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<Cause>& Lost,
                           FileProject& P);

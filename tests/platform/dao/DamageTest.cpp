@@ -515,3 +515,41 @@ TEST(DamagedDatabaseTest, ALostCatalogueValueOfAFormWhoseDesignIsStoredElsewhere
         ADD_FAILURE() << Problem.Sentence();
     fs::remove_all(Dir);
 }
+
+TEST(DamagedDatabaseTest, AFormOrReportThatDamageTurnsIntoAnotherStreamIsNamed) {
+    // Northwind-chunks.mdb: entries of the compound file's sector table in MSysAccessObjects that
+    // lead a chain past its end into another stream's sectors. The file still opens; a report's
+    // listing then reads as another name. Every form, report and module the catalogue lists is
+    // either read or named.
+    const std::string Original = ReadFile(QUORVEX_TEST_DATA "/Northwind-chunks.mdb");
+    const fs::path Dir = fs::temp_directory_path() / ("qxchain-" + std::to_string(getpid()));
+    fs::create_directories(Dir);
+    const std::string File = (Dir / "Northwind-chunks.mdb").string();
+    for (const std::size_t At : {std::size_t{2700149}, std::size_t{2700313}}) {
+        std::string Data = Original;
+        PutU16(Data, At, 0xFFFF);
+        PutU16(Data, At + 2, 0x7FFF);
+        std::ofstream(File, std::ios::binary | std::ios::trunc) << Data;
+        const auto S = dao::ReadSnapshot(File, dao::ReaderProgram(), dao::ReaderTimeLimit());
+        const dao::FileProject& P = S->Project;
+        int Lost = 0;
+        for (const dao::CatalogObject& O : S->Objects) {
+            const bool Form = O.Type == dao::kFormObject, Report = O.Type == dao::kReportObject;
+            if (!Form && !Report && O.Type != dao::kModuleObject)
+                continue;
+            auto Named = [&O](const auto& Items) {
+                return std::any_of(Items.begin(), Items.end(),
+                                   [&O](const auto& I) { return I.Name == O.Name; });
+            };
+            if (Named(Form     ? P.Forms
+                      : Report ? P.Reports
+                               : std::vector<dao::FileDesign>{}) ||
+                (!Form && !Report && Named(P.Modules)))
+                continue;
+            ++Lost;
+            EXPECT_TRUE(Named(P.Problems)) << O.Name << " at " << At;
+        }
+        EXPECT_GT(Lost, 0) << At;
+    }
+    fs::remove_all(Dir);
+}
