@@ -103,6 +103,9 @@ void Reader::NameUnlisted(const std::vector<CatalogObject>& Objects, const std::
                            [&Name](const auto& I) { return SameText(I.Name, Name); });
     };
     for (const CatalogObject& O : Objects) {
+        // Access's temporary objects ("~TMPCLP…") may be listed with nothing stored for them.
+        if (O.Name.starts_with('~'))
+            continue;
         bool Given = false;
         FileProblem::Subjects Subject = FileProblem::Module;
         if (O.Type == kFormObject) {
