@@ -317,7 +317,7 @@ void Reader::ReadCatalog(std::vector<CatalogObject>& Objects) {
                     mLegacyDesigns.push_back(
                         {Form ? LegacyObject::Form : LegacyObject::Report, O.Name, {}, std::move(Data)});
             } catch (const Failure& F) {
-                mStoreProblems.Note(Form ? FileProblem::Form : FileProblem::Report, O.Name, F.Why);
+                mLegacyDesignProblems.Note(Form ? FileProblem::Form : FileProblem::Report, O.Name, F.Why);
             }
         }
         Objects.push_back(std::move(O));

@@ -84,6 +84,12 @@ void Reader::ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FilePr
                     FileProblem::Designs, {}, "cannot be read", Cause::Of(It->Sentence()), It->FileDamaged};
             ++It;
         }
+    for (const FileProblem& Problem : mLegacyDesignProblems.Problems) {
+        const std::vector<FileDesign>& Read = Problem.Subject == FileProblem::Form ? P.Forms : P.Reports;
+        if (std::none_of(Read.begin(), Read.end(),
+                         [&Problem](const FileDesign& D) { return SameText(D.Name, Problem.Name); }))
+            P.Problems.push_back(Problem);
+    }
     if (!mLegacyFailure.Empty())
         Lost = {mLegacyFailure};
     if (Alone) {

@@ -30,6 +30,7 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
     // Access 2002 and later keep the objects in MSysAccessStorage (a file may still have an old
     // MSysAccessObjects beside it); Access 97 and 2000 in the chunks of MSysAccessObjects.
     bool Read = false, Unreadable = false;
+    std::string From;
     for (const char* Name : {"MSysAccessStorage", "MSysAccessObjects"}) {
         const auto Source = std::find_if(Objects.begin(), Objects.end(), [Name](const CatalogObject& O) {
             return O.Type == kTableObject && O.Name == Name;
@@ -61,6 +62,7 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
         if (!Lost.empty())
             NoteCause(P, LostRows(Source->Name, Lost));
         Read = true;
+        From = Source->Name;
         break;
     }
     // Access 2000 and later keep every form, report and module there; without that table (its
@@ -77,7 +79,49 @@ FileProject Reader::ReadProject(const std::vector<CatalogObject>& Objects) {
             "is missing");
     P.Problems.insert(P.Problems.begin(), mStoreProblems.Problems.begin(), mStoreProblems.Problems.end());
     ReadLegacyObjects(Objects, P, !Read && Legacy);
+    if (Read)
+        NameUnlisted(Objects, From, P);
     return P;
+}
+
+void Reader::NameUnlisted(const std::vector<CatalogObject>& Objects, const std::string& From,
+                          FileProject& P) {
+    // Damage that leaves the store readable can still change what it says (a sector chain sent
+    // into another stream, a name overwritten): what the catalogue lists that the store neither
+    // gave nor named is lost, and named, unless a note on the whole list already covers it.
+    auto Covered = [&P](FileProblem::Subjects Subject, const std::string& Name) {
+        return std::any_of(P.Problems.begin(), P.Problems.end(), [&](const FileProblem& N) {
+            if (!N.Name.empty())
+                return N.Subject == Subject && SameText(N.Name, Name);
+            return N.Subject == Subject || N.Subject == FileProblem::Objects ||
+                   N.Subject == FileProblem::StoreTable ||
+                   (N.Subject == FileProblem::Designs && Subject != FileProblem::Module);
+        });
+    };
+    auto Has = [](const auto& Items, const std::string& Name) {
+        return std::any_of(Items.begin(), Items.end(),
+                           [&Name](const auto& I) { return SameText(I.Name, Name); });
+    };
+    for (const CatalogObject& O : Objects) {
+        // Access's temporary objects ("~TMPCLP…") may be listed with nothing stored for them.
+        if (O.Name.starts_with('~'))
+            continue;
+        bool Given = false;
+        FileProblem::Subjects Subject = FileProblem::Module;
+        if (O.Type == kFormObject) {
+            Subject = FileProblem::Form;
+            Given = Has(P.Forms, O.Name);
+        } else if (O.Type == kReportObject) {
+            Subject = FileProblem::Report;
+            Given = Has(P.Reports, O.Name);
+        } else if (O.Type == kModuleObject) {
+            Given = Has(P.Modules, O.Name);
+        } else {
+            continue;
+        }
+        if (!Given && !Covered(Subject, O.Name))
+            P.Note(Subject, O.Name, Cause::Damaged(From + " holds no readable copy of it"));
+    }
 }
 
 } // namespace dao::mdbread

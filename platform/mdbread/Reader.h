@@ -137,6 +137,9 @@ private:
     FileProject ReadProject(const std::vector<CatalogObject>& Objects);
     /// Alone: no table of the later layouts gave the project; MSysModules2 and MSysObjects hold all.
     void ReadLegacyObjects(const std::vector<CatalogObject>& Objects, FileProject& P, bool Alone);
+    /// Names each form, report and module of the catalogue that the store table From neither gave
+    /// nor named.
+    void NameUnlisted(const std::vector<CatalogObject>& Objects, const std::string& From, FileProject& P);
     /// Names each form, report and module of the catalogue that the Access 95 layout lost.
     void NameLegacyLosses(const std::vector<CatalogObject>& Objects, const std::vector<Cause>& Lost,
                           FileProject& P);
@@ -151,6 +154,9 @@ private:
     /// What of the tables that hold forms, reports and code could not be read, found while the
     /// catalogue was read: they open the project's notes.
     FileProject mStoreProblems;
+    /// Forms and reports whose value in MSysObjects' Lv cannot be read: they are named only where
+    /// no other table gave their design (Access 97 and later keep it in their object stores).
+    FileProject mLegacyDesignProblems;
     /// Why the definition of MSysModules2 cannot be read: it costs only modules that the VBA
     /// project does not give.
     Cause mLegacyFailure;

@@ -41,6 +41,13 @@ struct Damage {
     std::string MustFail;
 };
 
+/// Original with page N (of Size bytes) all zeros.
+std::string ZeroedPage(const std::string& Original, std::size_t N, std::size_t Size) {
+    std::string D = Original;
+    std::fill_n(D.begin() + static_cast<std::ptrdiff_t>(N * Size), Size, '\0');
+    return D;
+}
+
 /// Damage of the kinds real damaged files show: cut files, zeroed pages, flipped row offsets.
 std::vector<Damage> Damages(const std::string& Original, const Fixture& F) {
     const std::size_t Size = F.PageSize, Pages = Original.size() / Size;
@@ -55,11 +62,7 @@ std::vector<Damage> Damages(const std::string& Original, const Fixture& F) {
     // A partial last page is missing as in the file cut before it.
     for (const std::size_t Cut : {Size * 3 + 1, Size * (Pages / 3) + 100, Original.size() - 1})
         Out.push_back({"cut at byte " + std::to_string(Cut), Original.substr(0, Cut), ""});
-    auto Zeroed = [&](std::size_t N) {
-        std::string D = Original;
-        std::fill_n(D.begin() + static_cast<std::ptrdiff_t>(N * Size), Size, '\0');
-        return D;
-    };
+    auto Zeroed = [&](std::size_t N) { return ZeroedPage(Original, N, Size); };
     for (const std::size_t N : Catalogue)
         Out.push_back({"catalogue page " + std::to_string(N) + " zeroed", Zeroed(N), "damaged"});
     for (std::size_t N = 4; N < Pages; N += Pages / 7)
@@ -337,9 +340,7 @@ TEST(DamagedDatabaseTest, ATableThatCannotBeReadCostsOnlyItselfAndSaysWhy) {
     for (const auto& [Table, Page] : {std::pair<std::string, std::size_t>{"Employees", 94},
                                       {"MSysCmdbars", 204},
                                       {"MSysIMEXColumns", 211}}) {
-        std::string Data = Original;
-        std::fill_n(Data.begin() + static_cast<std::ptrdiff_t>(Page * 2048), 2048, '\0');
-        Write(Data);
+        Write(ZeroedPage(Original, Page, 2048));
         const auto Read = Definitions(File);
         // Queries over the table take their columns from it, and say so.
         std::vector<std::string> Names = Differ(Read, Expected);
@@ -485,5 +486,70 @@ TEST(DamagedDatabaseTest, QueriesWhoseDefinitionsAreGoneSayWhyAndTheTablesAreRea
             EXPECT_EQ(Text, Expected.at(Name)) << Name;
         }
     EXPECT_GT(Queries, 10);
+    fs::remove_all(Dir);
+}
+
+TEST(DamagedDatabaseTest, ALostCatalogueValueOfAFormWhoseDesignIsStoredElsewhereNamesNothing) {
+    // nwind.mdb keeps its forms and reports in MSysAccessObjects; page 604 holds long values of
+    // MSysObjects' Lv for some of them, which that layout does not need: every design is read
+    // whole and none is named.
+    const std::string Original = ReadFile(QUORVEX_TEST_DATA "/nwind.mdb");
+    const fs::path Dir = fs::temp_directory_path() / ("qxlv-" + std::to_string(getpid()));
+    fs::create_directories(Dir);
+    const std::string File = (Dir / "nwind.mdb").string();
+    std::ofstream(File, std::ios::binary) << ZeroedPage(Original, 604, 2048);
+    const auto Whole =
+        dao::ReadSnapshot(QUORVEX_TEST_DATA "/nwind.mdb", dao::ReaderProgram(), dao::ReaderTimeLimit());
+    const auto Damaged = dao::ReadSnapshot(File, dao::ReaderProgram(), dao::ReaderTimeLimit());
+    auto Designs = [](const dao::FileProject& P) {
+        std::vector<std::pair<std::string, std::size_t>> Out;
+        for (const auto* List : {&P.Forms, &P.Reports})
+            for (const dao::FileDesign& D : *List)
+                Out.emplace_back(D.Name, D.Controls.size());
+        return Out;
+    };
+    EXPECT_FALSE(Designs(Whole->Project).empty());
+    EXPECT_EQ(Designs(Damaged->Project), Designs(Whole->Project));
+    EXPECT_EQ(Damaged->Project.Modules.size(), Whole->Project.Modules.size());
+    for (const dao::FileProblem& Problem : Damaged->Project.Problems)
+        ADD_FAILURE() << Problem.Sentence();
+    fs::remove_all(Dir);
+}
+
+TEST(DamagedDatabaseTest, AFormOrReportThatDamageTurnsIntoAnotherStreamIsNamed) {
+    // Northwind-chunks.mdb: entries of the compound file's sector table in MSysAccessObjects that
+    // lead a chain past its end into another stream's sectors. The file still opens; a report's
+    // listing then reads as another name. Every form, report and module the catalogue lists is
+    // either read or named.
+    const std::string Original = ReadFile(QUORVEX_TEST_DATA "/Northwind-chunks.mdb");
+    const fs::path Dir = fs::temp_directory_path() / ("qxchain-" + std::to_string(getpid()));
+    fs::create_directories(Dir);
+    const std::string File = (Dir / "Northwind-chunks.mdb").string();
+    for (const std::size_t At : {std::size_t{2700149}, std::size_t{2700313}}) {
+        std::string Data = Original;
+        PutU16(Data, At, 0xFFFF);
+        PutU16(Data, At + 2, 0x7FFF);
+        std::ofstream(File, std::ios::binary | std::ios::trunc) << Data;
+        const auto S = dao::ReadSnapshot(File, dao::ReaderProgram(), dao::ReaderTimeLimit());
+        const dao::FileProject& P = S->Project;
+        int Lost = 0;
+        for (const dao::CatalogObject& O : S->Objects) {
+            const bool Form = O.Type == dao::kFormObject, Report = O.Type == dao::kReportObject;
+            if (!Form && !Report && O.Type != dao::kModuleObject)
+                continue;
+            auto Named = [&O](const auto& Items) {
+                return std::any_of(Items.begin(), Items.end(),
+                                   [&O](const auto& I) { return I.Name == O.Name; });
+            };
+            if (Named(Form     ? P.Forms
+                      : Report ? P.Reports
+                               : std::vector<dao::FileDesign>{}) ||
+                (!Form && !Report && Named(P.Modules)))
+                continue;
+            ++Lost;
+            EXPECT_TRUE(Named(P.Problems)) << O.Name << " at " << At;
+        }
+        EXPECT_GT(Lost, 0) << At;
+    }
     fs::remove_all(Dir);
 }
