@@ -41,6 +41,19 @@ struct Damage {
     std::string MustFail;
 };
 
+/// A folder of this test process for damaged copies, removed with everything in it when the test
+/// ends, also when an assertion ends it early.
+struct TCopyFolder {
+    explicit TCopyFolder(const std::string& Tag)
+        : Path(fs::temp_directory_path() / (Tag + "-" + std::to_string(getpid()))) {
+        fs::create_directories(Path);
+    }
+    ~TCopyFolder() { fs::remove_all(Path); }
+    TCopyFolder(const TCopyFolder&) = delete;
+    TCopyFolder& operator=(const TCopyFolder&) = delete;
+    const fs::path Path;
+};
+
 /// Original with page N (of Size bytes) all zeros.
 std::string ZeroedPage(const std::string& Original, std::size_t N, std::size_t Size) {
     std::string D = Original;
@@ -87,8 +100,8 @@ std::vector<Damage> Damages(const std::string& Original, const Fixture& F) {
 } // namespace
 
 TEST(DamagedDatabaseTest, OpensFailClearlyOrGiveTheWholeCatalogue) {
-    const fs::path Dir = fs::temp_directory_path() / ("qxdamage-" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    const TCopyFolder Copies("qxdamage");
+    const fs::path& Dir = Copies.Path;
     for (const Fixture& F : kFixtures) {
         const std::string Path = std::string(QUORVEX_TEST_DATA "/") + F.File;
         const std::string Original = ReadFile(Path);
@@ -118,13 +131,12 @@ TEST(DamagedDatabaseTest, OpensFailClearlyOrGiveTheWholeCatalogue) {
         EXPECT_GT(Refused, 20) << F.File;
         EXPECT_GT(Same, 3) << F.File;
     }
-    fs::remove_all(Dir);
 }
 
 TEST(DamagedDatabaseTest, MessagesSayWhatIsWrong) {
     const std::string Original = ReadFile(QUORVEX_TEST_DATA "/nwind.mdb");
-    const fs::path Dir = fs::temp_directory_path() / ("qxdamage-msg-" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    const TCopyFolder Copies("qxdamage-msg");
+    const fs::path& Dir = Copies.Path;
     auto Message = [&](const std::string& Data) {
         const std::string File = (Dir / "nwind.mdb").string();
         std::ofstream(File, std::ios::binary | std::ios::trunc) << Data;
@@ -153,7 +165,6 @@ TEST(DamagedDatabaseTest, MessagesSayWhatIsWrong) {
     Flipped = Original;
     Flipped[18 * 2048 + 10 + 2 * 3] ^= 0x01; // row 3 one byte longer, row 4 one byte shorter
     EXPECT_NE(Message(Flipped).find("of page 18 of table MSysObjects is damaged."), std::string::npos);
-    fs::remove_all(Dir);
 }
 
 TEST(DamagedDatabaseTest, AFileNotClosedProperlyStillGivesAllItsRows) {
@@ -272,8 +283,8 @@ TEST(JetPageTest, RowsWithSlackBeforeTheirOffsetTableAreRead) {
     // Row 0 of page 85 of connect.mdb ends its data 11 bytes before its offset table (its form and
     // code are read whole: FileSourceTest). The same slack given to rows of the catalogue and of
     // the object stores of real files leaves everything read as it was.
-    const fs::path Dir = fs::temp_directory_path() / ("qxslack-" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    const TCopyFolder Copies("qxslack");
+    const fs::path& Dir = Copies.Path;
     const std::pair<const Fixture*, std::vector<std::uint32_t>> Cases[] = {
         {&kFixtures[0], {2}}, {&kFixtures[1], {2, 498}}, {&kFixtures[2], {2, 43}}};
     for (const auto& [F, Tables] : Cases) {
@@ -285,7 +296,6 @@ TEST(JetPageTest, RowsWithSlackBeforeTheirOffsetTableAreRead) {
         std::ofstream(File, std::ios::binary | std::ios::trunc) << Data;
         EXPECT_TRUE(SnapshotText(File) == SnapshotText(Path)) << F->File;
     }
-    fs::remove_all(Dir);
 }
 
 namespace {
@@ -331,8 +341,8 @@ TEST(DamagedDatabaseTest, ATableThatCannotBeReadCostsOnlyItselfAndSaysWhy) {
     const std::string Path = QUORVEX_TEST_DATA "/nwind.mdb";
     const std::string Original = ReadFile(Path);
     const auto Expected = Definitions(Path);
-    const fs::path Dir = fs::temp_directory_path() / ("qxtable-" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    const TCopyFolder Copies("qxtable");
+    const fs::path& Dir = Copies.Path;
     const std::string File = (Dir / "nwind.mdb").string();
     auto Write = [&File](const std::string& Data) {
         std::ofstream(File, std::ios::binary | std::ios::trunc) << Data;
@@ -405,15 +415,14 @@ TEST(DamagedDatabaseTest, ATableThatCannotBeReadCostsOnlyItselfAndSaysWhy) {
         Unread += Text.ends_with(
             "the file is damaged: a long value of column LvProp of table MSysObjects is damaged.");
     EXPECT_GT(Unread, 0);
-    fs::remove_all(Dir);
 }
 
 TEST(DamagedDatabaseTest, AColumnDefinitionThatCannotBeRightCostsOnlyItsTableAndNamesIt) {
     // The first column (a Long) of a user table of each format gets a flipped type byte (0xFB) or a
     // size that does not fit its type: that table says so by name, the queries over it name it, and
     // everything else reads as in the intact file, where no table or query is refused.
-    const fs::path Dir = fs::temp_directory_path() / ("qxcolumn-" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    const TCopyFolder Copies("qxcolumn");
+    const fs::path& Dir = Copies.Path;
     const std::tuple<const Fixture*, std::string, std::size_t> Cases[] = {
         {&kFixtures[0], "Orders", 449}, {&kFixtures[1], "Orders", 301}, {&kFixtures[2], "tblInternal", 98}};
     for (const auto& [F, Table, Page] : Cases) {
@@ -451,7 +460,6 @@ TEST(DamagedDatabaseTest, AColumnDefinitionThatCannotBeRightCostsOnlyItsTableAnd
                 << Read.at(Table);
         }
     }
-    fs::remove_all(Dir);
 }
 
 TEST(DamagedDatabaseTest, QueriesWhoseDefinitionsAreGoneSayWhyAndTheTablesAreReadWhole) {
@@ -467,8 +475,8 @@ TEST(DamagedDatabaseTest, QueriesWhoseDefinitionsAreGoneSayWhyAndTheTablesAreRea
                  At = Data.find("MSysQueries", At + 1), ++Renamed)
                 Data[At + 10] = 'X';
     ASSERT_EQ(Renamed, 1);
-    const fs::path Dir = fs::temp_directory_path() / ("qxqueries-" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    const TCopyFolder Copies("qxqueries");
+    const fs::path& Dir = Copies.Path;
     const std::string File = (Dir / "nwind.mdb").string();
     std::ofstream(File, std::ios::binary) << Data;
     const auto Expected = Definitions(Path);
@@ -486,7 +494,6 @@ TEST(DamagedDatabaseTest, QueriesWhoseDefinitionsAreGoneSayWhyAndTheTablesAreRea
             EXPECT_EQ(Text, Expected.at(Name)) << Name;
         }
     EXPECT_GT(Queries, 10);
-    fs::remove_all(Dir);
 }
 
 TEST(DamagedDatabaseTest, ALostCatalogueValueOfAFormWhoseDesignIsStoredElsewhereNamesNothing) {
@@ -494,8 +501,8 @@ TEST(DamagedDatabaseTest, ALostCatalogueValueOfAFormWhoseDesignIsStoredElsewhere
     // MSysObjects' Lv for some of them, which that layout does not need: every design is read
     // whole and none is named.
     const std::string Original = ReadFile(QUORVEX_TEST_DATA "/nwind.mdb");
-    const fs::path Dir = fs::temp_directory_path() / ("qxlv-" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    const TCopyFolder Copies("qxlv");
+    const fs::path& Dir = Copies.Path;
     const std::string File = (Dir / "nwind.mdb").string();
     std::ofstream(File, std::ios::binary) << ZeroedPage(Original, 604, 2048);
     const auto Whole =
@@ -513,7 +520,6 @@ TEST(DamagedDatabaseTest, ALostCatalogueValueOfAFormWhoseDesignIsStoredElsewhere
     EXPECT_EQ(Damaged->Project.Modules.size(), Whole->Project.Modules.size());
     for (const dao::FileProblem& Problem : Damaged->Project.Problems)
         ADD_FAILURE() << Problem.Sentence();
-    fs::remove_all(Dir);
 }
 
 TEST(DamagedDatabaseTest, AFormOrReportThatDamageTurnsIntoAnotherStreamIsNamed) {
@@ -522,8 +528,8 @@ TEST(DamagedDatabaseTest, AFormOrReportThatDamageTurnsIntoAnotherStreamIsNamed) 
     // listing then reads as another name. Every form, report and module the catalogue lists is
     // either read or named.
     const std::string Original = ReadFile(QUORVEX_TEST_DATA "/Northwind-chunks.mdb");
-    const fs::path Dir = fs::temp_directory_path() / ("qxchain-" + std::to_string(getpid()));
-    fs::create_directories(Dir);
+    const TCopyFolder Copies("qxchain");
+    const fs::path& Dir = Copies.Path;
     const std::string File = (Dir / "Northwind-chunks.mdb").string();
     for (const std::size_t At : {std::size_t{2700149}, std::size_t{2700313}}) {
         std::string Data = Original;
@@ -551,5 +557,4 @@ TEST(DamagedDatabaseTest, AFormOrReportThatDamageTurnsIntoAnotherStreamIsNamed) 
         }
         EXPECT_GT(Lost, 0) << At;
     }
-    fs::remove_all(Dir);
 }
